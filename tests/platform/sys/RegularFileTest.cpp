@@ -1,0 +1,76 @@
+#include "platform/sys/RegularFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+#include "support/Scratch.h"
+
+using namespace vdmq;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+}  // namespace
+
+// What stands at the path decides whether it is read or written; nothing waits on a pipe or a
+// device, and a write never goes through a link.
+TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
+  vdmq::test::TScratch dir;
+  const std::string d = dir.Path();
+  Put(d + "/plain", "twelve bytes");
+  Put(d + "/target", "keep me");
+  ASSERT_EQ(symlink((d + "/plain").c_str(), (d + "/link").c_str()), 0);
+  ASSERT_EQ(symlink((d + "/target").c_str(), (d + "/wlink").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", (d + "/zero").c_str()), 0);
+  ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir((d + "/folder").c_str(), 0700), 0);
+
+  struct TCase {
+    const char* name;
+    bool reads;       // read whole with a limit of 100 bytes
+    bool readsSmall;  // read whole with a limit of 5 bytes
+    bool writes;      // FOpenRegular "wb"
+  } cases[] = {
+      {"plain", true, false, true},  {"link", true, false, false},    {"zero", false, false, false},
+      {"fifo", false, false, false}, {"folder", false, false, false}, {"missing", false, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = d + "/" + c.name;
+    std::string bytes = "junk";
+    EXPECT_EQ(ReadRegularFile(path, 100, bytes), c.reads);
+    EXPECT_EQ(bytes.empty(), !c.reads);
+    EXPECT_EQ(ReadRegularFile(path, 5, bytes), c.readsSmall);
+    const int fd = OpenRegularForRead(path);
+    EXPECT_EQ(fd >= 0, c.reads);
+    if (fd >= 0) {
+      EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+      close(fd);
+    }
+    if (std::FILE* f = FOpenRegular(path, "wb")) {
+      EXPECT_TRUE(c.writes);
+      std::fputs("written anew", f);
+      std::fclose(f);
+      EXPECT_EQ(Slurp(path), "written anew");
+    } else {
+      EXPECT_FALSE(c.writes);
+    }
+  }
+  // A write refused at a link leaves the link's target alone.
+  EXPECT_EQ(FOpenRegular(d + "/wlink", "ab"), nullptr);
+  EXPECT_EQ(Slurp(d + "/target"), "keep me");
+  std::string bytes;
+  EXPECT_TRUE(ReadRegularFile(d + "/wlink", 7, bytes));
+  EXPECT_EQ(bytes, "keep me");
+}
