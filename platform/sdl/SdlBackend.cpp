@@ -8,6 +8,7 @@
 
 #include "platform/base/Sjis.h"
 #include "platform/core/Messages.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/X11Move.h"
 #include "platform/sys/EndSignals.h"
@@ -113,6 +114,8 @@ TSdlBackend::TSdlBackend(const TSdlOptions& o) : screen_(o.screen), hidden_(o.hi
     throw EDisplayError(std::string("cannot open the display") + (display ? std::string(" \"") + display + "\"" : "") +
                         ": " + SDL_GetError());
   }
+  // From here on, a display that goes away ends the program at once (DisplayLoss.h).
+  EndOnLostDisplay();
   // The window is the main form, which draws its own frame; it is mapped once the form shows its
   // size (or something is presented before).
   const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
