@@ -2,8 +2,10 @@
 // 1280 x 1024 and 1920 x 1080): the window carries no frame of the window manager's and shows the
 // game's one caption; maximised by the window manager or by the game's own button it is the
 // maximised main window, restored it is 800 x 600 again, it cannot be made smaller than the game,
-// a drag of the caption moves it, and so does the move of the caption's menu, from the keyboard. What it shows is
-// compared with the same game run headless on a stand-in window system.
+// a drag of the caption moves it, and so does the move of the caption's menu, from the keyboard, while
+// a press and release together on the caption moves nothing; its title is text to every window
+// manager and tool. What it shows is compared with the same game run headless on a stand-in window
+// system. Every step waits for the picture, place or answer of the window manager that it needs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,7 +47,7 @@ const fs::path kStartFolder = fs::current_path();
 // saved at its first turn and OK, the notice that it was loaded and its OK, the map after loading
 // it, and the map maximised by the main window's own button (which then restores it).
 struct TLearned {
-  TPixmap start, startMaximised, loaded, map, mapMaximised;
+  TPixmap start, startMaximised, chosen, loaded, map, mapMaximised;
   TPoint slotLine, ok, loadedOk, maximise, restore;
   std::vector<std::pair<std::string, std::string>> saves;  // the saved game's files: name, bytes
 };
@@ -85,7 +87,9 @@ const TLearned& Learned() {
               auto* save = dynamic_cast<TfmSave*>(top);
               l->slotLine = save->lbDat[0]->ClientToScreen({save->lbDat[0]->Width() / 2, save->lbDat[0]->Height() / 2});
               l->ok = save->btnOk->ClientToScreen({save->btnOk->Width() / 2, save->btnOk->Height() / 2});
-              test::ChooseSlot(top, 0);
+              Click(save->lbDat[0], mbLeft, true);
+              l->chosen = shot();
+              Click(save->btnOk, mbLeft, false);
             })
         .Then("TfmSysMes",
               [&](TForm*) {
@@ -120,7 +124,7 @@ const TLearned& Learned() {
 class WindowManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"xdotool", "wmctrl", "xprop", "xwininfo", "xwd"})
+    for (const char* tool : {"xdotool", "wmctrl", "xprop", "xwininfo", "xwd", "xev"})
       if (!TWindowManagerDisplay::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
     for (const char* d : {"runtime", "config", "home", "game/save"}) fs::create_directories(scratch_ / d);
     fs::permissions(scratch_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -178,34 +182,21 @@ class WindowManager : public ::testing::Test {
 
 // Pixels that the pointer may light differently on the map (a cell under it, a button under it).
 constexpr long kPointerMarks = 4000;
+// Where the caption's menu opens, below a press at x 300 of the caption.
+const TRect kMenuArea{300, 20, 500, 200};
 
 // Pixels that differ inside a rectangle (all of it when the pictures' sizes differ).
-long DifferingIn(const TPixmap& a, const TPixmap& b, TRect r) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return static_cast<long>(r.Width()) * r.Height();
-  long n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
-  return n;
-}
+long DifferingIn(const TPixmap& a, const TPixmap& b, TRect r) { return TWindowManagerDisplay::Differing(a, b, r); }
 
 // Waits until the window shows the picture (at most that many pixels apart); the last picture.
 TPixmap WaitForPicture(const TWindowManagerDisplay& display, const std::string& window, const TPixmap& want,
                        long slack = 0) {
-  TPixmap now;
-  TWindowManagerDisplay::WaitUntil([&] { return ComparePixmaps(now = display.Picture(window), want) <= slack; }, 60s);
-  return now;
+  return display.WaitForPicture(window, want, slack);
 }
 
 // The window's geometry once it is that size (or after the time limit).
 TRect WaitForSize(const TWindowManagerDisplay& display, const std::string& window, TSize size) {
-  TRect r;
-  TWindowManagerDisplay::WaitUntil(
-      [&] {
-        r = display.Geometry(window);
-        return r.Width() == size.cx && r.Height() == size.cy;
-      },
-      10s);
-  return r;
+  return display.WaitForSize(window, size);
 }
 
 TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndThatTheGameMaximises) {
@@ -224,6 +215,10 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
   const auto maximised = [&] {
     return display.Property(window, "_NET_WM_STATE").find("MAXIMIZED_HORZ") != std::string::npos;
   };
+  const auto at = [](TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
+  // The requests of moves that programs make of the window manager.
+  const testing::TRootMessages moves(display, "_NET_WM_MOVERESIZE", scratch_ / "root_messages.txt");
+  ASSERT_TRUE(moves.Ok()) << "xev reports nothing";
 
   // No frame of the window manager's: the window is the game's main window, centred on the screen,
   // and the screen above and beside it is the black root.
@@ -243,18 +238,17 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
 
   // A size below the game's is refused.
   display.Run("wmctrl -i -r " + window + " -e 0,-1,-1,600,400");
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(display.Settle(window));
   EXPECT_EQ(display.Geometry(window), placed);
 
-  // The caption dragged: the window moves by the drag.
+  // The caption dragged: the window moves by the drag, once the window manager took the press.
   const TPoint grip{placed.Left + 300, placed.Top + 10};
-  xdo("mousemove " + std::to_string(grip.X) + " " + std::to_string(grip.Y) + " mousedown 1 sleep 0.2 mousemove " +
-      std::to_string(grip.X + 30) + " " + std::to_string(grip.Y + 20) + " sleep 0.2 mousemove " +
-      std::to_string(grip.X + 60) + " " + std::to_string(grip.Y + 40) + " sleep 0.2 mouseup 1");
-  TRect moved;
-  EXPECT_TRUE(TWindowManagerDisplay::WaitUntil(
-      [&] { return (moved = display.Geometry(window)) == placed.Offset(60, 40); }, 10s))
-      << moved.Left << "," << moved.Top;
+  xdo("mousemove " + at(grip) + " mousedown 1");
+  ASSERT_TRUE(moves.WaitForCount(1)) << "no move asked of the window manager";
+  ASSERT_TRUE(display.Settle(window));
+  xdo("mousemove " + at({grip.X + 30, grip.Y + 20}) + " mousemove " + at({grip.X + 60, grip.Y + 40}) + " mouseup 1");
+  const TRect moved = display.WaitForGeometry(window, [&](const TRect& r) { return r == placed.Offset(60, 40); });
+  EXPECT_EQ(moved, placed.Offset(60, 40)) << moved.Left << "," << moved.Top;
 
   // Maximised by the window manager: the main window fills the screen with the command bar along
   // the bottom and the minimap at its right end; restored: 800 x 600 again.
@@ -271,7 +265,9 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
   // The saved game loaded: on the map the game's own maximise button maximises the window, and its
   // restore button restores it.
   clickAt(learned.slotLine);
-  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(ComparePixmaps(WaitForPicture(display, window, learned.chosen, kPointerMarks), learned.chosen),
+            kPointerMarks)
+      << "the saved game's line not chosen";
   clickAt(learned.ok);
   ASSERT_LE(ComparePixmaps(WaitForPicture(display, window, learned.loaded, kPointerMarks), learned.loaded),
             kPointerMarks)
@@ -295,32 +291,32 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
   // The move of the caption's menu: the window manager moves the window from the keyboard, a step
   // each arrow the way it points, until Return; keys after that are the game's again.
   const TRect home = display.Geometry(window);
-  const auto at = [](TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
+  const TPixmap beforeMenu = display.Picture(window);
+  const int movesBefore = moves.Count();
   xdo("mousemove " + at({home.Left + 300, home.Top + 10}) + " click 3");
-  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(testing::WaitUntil([&] { return DifferingIn(display.Picture(window), beforeMenu, kMenuArea) > 1000; }))
+      << "no menu";
   xdo("key m");
-  std::this_thread::sleep_for(500ms);
+  // The game asked the window manager for its move, and the window manager took the keyboard.
+  ASSERT_TRUE(moves.WaitForCount(movesBefore + 1)) << "no move asked of the window manager";
+  ASSERT_TRUE(display.Settle(window));
   xdo("key --delay 100 Right Right Right Down Down");
-  TRect stepped;
-  EXPECT_TRUE(TWindowManagerDisplay::WaitUntil(
-      [&] {
-        stepped = display.Geometry(window);
-        return stepped.Left > home.Left && stepped.Top > home.Top;
-      },
-      10s))
-      << "the window did not move";
-  std::this_thread::sleep_for(300ms);
-  stepped = display.Geometry(window);
-  const int dx = stepped.Left - home.Left, dy = stepped.Top - home.Top;
-  EXPECT_EQ(dx * 2, dy * 3) << dx << "," << dy << ": three steps right, two down";
+  // Three steps right and two down, whatever the window manager's step.
+  const TRect stepped = display.WaitForGeometry(window, [&](const TRect& r) {
+    const int dx = r.Left - home.Left, dy = r.Top - home.Top;
+    return dx > 0 && dy > 0 && dx * 2 == dy * 3;
+  });
+  EXPECT_GT(stepped.Left, home.Left) << "the window did not move";
+  EXPECT_EQ((stepped.Left - home.Left) * 2, (stepped.Top - home.Top) * 3)
+      << stepped.Left - home.Left << "," << stepped.Top - home.Top << ": three steps right, two down";
   EXPECT_EQ(stepped.Width(), 800);
   const TPixmap moving = display.Picture("root");
   EXPECT_EQ(moving.Width(), 1280) << "no picture of the screen";
   Keep(moving, "keyboard_move");
   xdo("key Return");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(display.Settle(window));
   xdo("key --delay 100 Left Up");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(display.Settle(window));
   EXPECT_EQ(display.Geometry(window), stepped) << "the move ended with Return";
   // The map as before, in the window's new place, and nothing drawn around it.
   const TPixmap afterMove = WaitForPicture(display, window, learned.map, kPointerMarks);
@@ -341,6 +337,47 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
       " mousedown 1 sleep 0.15 mouseup 1 sleep 0.1 mousedown 1 sleep 0.05 mouseup 1");
   EXPECT_EQ(WaitForSize(display, window, {1280, 1024}), Bounds(0, 0, 1280, 1024));
   EXPECT_TRUE(maximised());
+}
+
+// The title is text to every window manager and tool: the legacy names as well as the extended
+// ones, in UTF-8 and typed so. A press and its release sent together on the caption (as remote
+// desktops and input tools send them) begin no move that outlasts them: the game cancels the
+// window manager's move, the window stays when the pointer moves on, and the next click is the
+// game's.
+TEST_F(WindowManager, TheTitleIsTextToEveryToolAndAPressReleasedAtOnceOnTheCaptionLeavesNoMove) {
+  const TLearned& learned = Learned();
+  ASSERT_FALSE(learned.start.Empty() || learned.chosen.Empty());
+  display_ = std::make_unique<TWindowManagerDisplay>(TSize{1280, 1024});
+  const TWindowManagerDisplay& display = *display_;
+  if (!display.Ok()) GTEST_SKIP() << "no Xvfb or no openbox";
+  const std::string window = StartGame(display);
+  ASSERT_FALSE(window.empty()) << "no window";
+  const TRect placed = WaitForSize(display, window, {800, 600});
+  EXPECT_EQ(ComparePixmaps(WaitForPicture(display, window, learned.start), learned.start), 0);
+  for (const char* name : {"WM_NAME", "WM_ICON_NAME", "_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+    std::string value;
+    EXPECT_TRUE(testing::WaitUntil([&] {
+      return (value = display.TypedProperty(window, name)) == "UTF8_STRING = \"ヴェルドマルクＱ 体験版\"";
+    })) << name
+        << ": " << value;
+  }
+
+  const testing::TRootMessages moves(display, "_NET_WM_MOVERESIZE", scratch_ / "root_messages.txt");
+  ASSERT_TRUE(moves.Ok()) << "xev reports nothing";
+  const auto at = [](TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
+  const TPoint grip{placed.Left + 300, placed.Top + 10};
+  display.Run("xdotool mousemove " + at(grip) + " mousedown 1 mouseup 1");
+  // The move the press began, and the game's cancel of it once the release reached the window.
+  EXPECT_TRUE(moves.WaitForCount(2)) << moves.Count() << " requests: the move was not cancelled";
+  ASSERT_TRUE(display.Settle(window));
+  display.Run("xdotool mousemove " + at({grip.X + 60, grip.Y + 40}));
+  ASSERT_TRUE(display.Settle(window));
+  EXPECT_EQ(display.Geometry(window), placed) << "the window followed the pointer";
+  // The next click is the game's: the saved game's line is chosen.
+  display.Run("xdotool mousemove --window " + window + " " + at(learned.slotLine) + " click 1");
+  EXPECT_LE(ComparePixmaps(WaitForPicture(display, window, learned.chosen, kPointerMarks), learned.chosen),
+            kPointerMarks);
+  EXPECT_EQ(display.Geometry(window), placed);
 }
 
 TEST_F(WindowManager, OnAWideDisplayTheMaximisedWindowStopsAtTheGamesLargestSize) {
