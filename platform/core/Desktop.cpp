@@ -199,12 +199,7 @@ void TDesktop::HandleInput(const TInputEvent& ev) {
       mods_ = ev.mods;
       RouteKey(ev);
       break;
-    case TInputEvent::CloseRequest: {
-      // The OS window's close box: the main window's close, unless a modal window disabled it.
-      TForm* mf = App().MainForm();
-      if (mf && mf->Enabled()) mf->Perform(WM_CLOSE);
-      break;
-    }
+    case TInputEvent::CloseRequest: FollowCloseRequest(); break;
     case TInputEvent::ScreenResized:
       MarkWholeScreen();
       FollowWindowSize({ev.x, ev.y});
@@ -212,6 +207,23 @@ void TDesktop::HandleInput(const TInputEvent& ev) {
     case TInputEvent::WindowState: FollowWindowState(ev.x); break;
     case TInputEvent::Wheel: RouteWheel(ev.x); break;
   }
+}
+
+void TDesktop::FollowCloseRequest() {
+  // The main window is asked to close whatever window is open over it: a modal window does not
+  // keep the player from ending the program from the desktop. The main window's close decides.
+  if (App().MainForm() == nullptr) return;
+  const auto closeMain = [] {
+    if (TForm* mf = App().MainForm()) mf->Perform(WM_CLOSE);
+  };
+  if (PopupWindow && PopupWindow->Visible()) {
+    // An open popup menu would keep the input from what the close may ask: it closes first, as on
+    // a press outside it, and the close follows once its loop has ended.
+    PopupWindow->Perform(WM_NCLBUTTONDOWN, HTNOWHERE, MakeLParam(mouse_.X, mouse_.Y));
+    App().PostCall(closeMain);
+    return;
+  }
+  closeMain();
 }
 
 void TDesktop::RouteWheel(int notches) {

@@ -102,6 +102,8 @@ class TDesktop {
   void UpdateHover(TControl* c);
   void Track(const TInputEvent& ev);
   std::uintptr_t KeyFlags() const;
+  // The window system's close of the OS window (its close button, Alt+F4, a taskbar, a tool).
+  void FollowCloseRequest();
 
   std::vector<TForm*> zorder_;
   TForm* active_ = nullptr;

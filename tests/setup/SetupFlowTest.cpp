@@ -543,27 +543,35 @@ TEST(SetupUninstall, AnInstallPathEmptiedMeanwhileOnlyUpdatesTheButtons) {
 
 // ---------------------------------------------------------------- ended from outside
 
-// A termination signal closes the dialog, and a question over it, without doing anything of the
-// question; the program ends with status 0 and lets its mutex go.
-TEST(SetupEnd, ATerminationSignalEndsTheProgramWithoutActing) {
-  for (const bool inQuestion : {false, true}) {
-    SCOPED_TRACE(inQuestion ? "the uninstall question" : "the dialog");
-    TSetupSandbox sb;
-    const TListing before = sb.Listing();
-    const std::string registry = sb.RegistryText();
-    TSetupRun run;
-    if (inQuestion) run.Click("btnUnInst");
-    run.Then([&] {
-      EXPECT_EQ(TopModal() != nullptr, inQuestion);
-      EXPECT_TRUE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
-      raise(SIGTERM);
-    });
-    EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(sb.Listing(), before);
-    EXPECT_EQ(sb.RegistryText(), registry);
-    EXPECT_TRUE(sb.sys.process->starts.empty());
-    EXPECT_FALSE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
-  }
+// A termination signal, and the window manager's close, close the dialog and a question over it
+// without doing anything of the question; the program ends with status 0 and lets its mutex go.
+TEST(SetupEnd, ATerminationSignalOrTheWindowManagersCloseEndsTheProgramWithoutActing) {
+  for (const bool bySignal : {true, false})
+    for (const bool inQuestion : {false, true}) {
+      SCOPED_TRACE(std::string(bySignal ? "a signal in " : "a close request in ") +
+                   (inQuestion ? "the uninstall question" : "the dialog"));
+      TSetupSandbox sb;
+      const TListing before = sb.Listing();
+      const std::string registry = sb.RegistryText();
+      TSetupRun run;
+      if (inQuestion) run.Click("btnUnInst");
+      run.Then([&] {
+        EXPECT_EQ(TopModal() != nullptr, inQuestion);
+        EXPECT_TRUE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
+        if (bySignal) {
+          raise(SIGTERM);
+        } else {
+          TInputEvent close;
+          close.kind = TInputEvent::CloseRequest;
+          dynamic_cast<THeadlessBackend&>(App().Backend()).Inject(close);
+        }
+      });
+      EXPECT_EQ(run.Run(), 0);
+      EXPECT_EQ(sb.Listing(), before);
+      EXPECT_EQ(sb.RegistryText(), registry);
+      EXPECT_TRUE(sb.sys.process->starts.empty());
+      EXPECT_FALSE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
+    }
 }
 
 // ---------------------------------------------------------------- hostile values
