@@ -65,6 +65,8 @@ void TDesktop::Activate(TForm* f, bool byClick) {
     send(f, WM_NCACTIVATE, 1);
     send(f, WM_ACTIVATE, byClick ? WA_CLICKACTIVE : WA_ACTIVE);
     send(f, CM_ACTIVATE, 0);
+    // A window activated while another program has the focus shows an inactive caption.
+    if (!focused_ && active_ == f) send(f, WM_NCACTIVATE, 0);
   }
 }
 
@@ -205,6 +207,7 @@ void TDesktop::HandleInput(const TInputEvent& ev) {
       FollowWindowSize({ev.x, ev.y});
       break;
     case TInputEvent::WindowState: FollowWindowState(ev.x); break;
+    case TInputEvent::WindowFocus: FollowWindowFocus(ev.x != 0); break;
     case TInputEvent::Wheel: RouteWheel(ev.x); break;
   }
 }
@@ -224,6 +227,20 @@ void TDesktop::FollowCloseRequest() {
     return;
   }
   closeMain();
+}
+
+void TDesktop::FollowWindowFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  // The active window's caption follows; no window changes its activation inside the program.
+  TForm* f = active_;
+  if (f == nullptr || !Contains(zorder_, f)) return;
+  TApplication& app = App();
+  TMessage nc{WM_NCACTIVATE, focused ? 1u : 0u, 0, 0};
+  app.Deliver(f, nc);
+  if (active_ != f || !Contains(zorder_, f)) return;
+  TMessage act{WM_ACTIVATE, focused ? WA_ACTIVE : WA_INACTIVE, 0, 0};
+  app.Deliver(f, act);
 }
 
 void TDesktop::RouteWheel(int notches) {
