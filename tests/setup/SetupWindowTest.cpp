@@ -147,31 +147,7 @@ TEST_F(SetupWindow, TheCaptionFollowsTheFocusAndTheWindowManagersCloseEndsThePro
   ASSERT_FALSE(window.empty()) << "no window";
   EXPECT_EQ(ComparePixmaps(WaitForPicture(window, Dialog().focused), Dialog().focused), 0);
 
-  pid_t other = -1;
-  struct TOther {
-    pid_t& pid;
-    ~TOther() { testing::TVirtualDisplay::StopProcess(pid); }
-  } stopOther{other};
-  const std::string displayVariable = display_->DisplayVariable();
-  char* env[] = {const_cast<char*>(displayVariable.c_str()), nullptr};
-  std::vector<std::string> args = {"xmessage", "-geometry", "+0+0", "-title", "vdmq another program", "another"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  ASSERT_EQ(posix_spawnp(&other, "xmessage", &actions, nullptr, argv.data(), env), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  std::string otherWindow;
-  TWindowManagerDisplay::WaitUntil(
-      [&] {
-        otherWindow = display_->Run("xdotool search --onlyvisible --name 'vdmq another program'");
-        if (const size_t nl = otherWindow.find('\n'); nl != std::string::npos) otherWindow.resize(nl);
-        return !otherWindow.empty();
-      },
-      60s);
+  const std::string otherWindow = display_->StartClient("vdmq another program", 60s);
   ASSERT_FALSE(otherWindow.empty()) << "no window of the other program";
   display_->Run("wmctrl -i -a " + otherWindow);
   const TPixmap unfocused = WaitForPicture(window, Dialog().unfocused);
