@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 
@@ -21,6 +22,11 @@ std::string Slurp(const std::string& path) {
 
 void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
 }  // namespace
 
 // What stands at the path decides whether it is read or written; nothing waits on a pipe or a
@@ -35,15 +41,19 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
   ASSERT_EQ(symlink("/dev/zero", (d + "/zero").c_str()), 0);
   ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0600), 0);
   ASSERT_EQ(mkdir((d + "/folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((d + "/nowhere").c_str(), (d + "/dangling").c_str()), 0);
 
   struct TCase {
     const char* name;
     bool reads;       // read whole with a limit of 100 bytes
     bool readsSmall;  // read whole with a limit of 5 bytes
+    bool createsNew;  // FOpenRegular "wbx" (before the "wb" below)
     bool writes;      // FOpenRegular "wb"
   } cases[] = {
-      {"plain", true, false, true},  {"link", true, false, false},    {"zero", false, false, false},
-      {"fifo", false, false, false}, {"folder", false, false, false}, {"missing", false, false, true},
+      {"plain", true, false, false, true},    {"link", true, false, false, false},
+      {"zero", false, false, false, false},   {"fifo", false, false, false, false},
+      {"folder", false, false, false, false}, {"dangling", false, false, false, false},
+      {"missing", false, false, true, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,12 +61,24 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
     std::string bytes = "junk";
     EXPECT_EQ(ReadRegularFile(path, 100, bytes), c.reads);
     EXPECT_EQ(bytes.empty(), !c.reads);
-    EXPECT_EQ(ReadRegularFile(path, 5, bytes), c.readsSmall);
+    const bool small = ReadRegularFile(path, 5, bytes);
+    const int err = errno;
+    EXPECT_EQ(small, c.readsSmall);
+    if (c.reads) {
+      EXPECT_EQ(err, EFBIG) << "larger than the limit";
+    }
     const int fd = OpenRegularForRead(path);
     EXPECT_EQ(fd >= 0, c.reads);
     if (fd >= 0) {
       EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
       close(fd);
+    }
+    if (std::FILE* f = FOpenRegular(path, "wbx")) {
+      EXPECT_TRUE(c.createsNew);
+      std::fclose(f);
+      EXPECT_EQ(Slurp(path), "");
+    } else {
+      EXPECT_FALSE(c.createsNew);
     }
     if (std::FILE* f = FOpenRegular(path, "wb")) {
       EXPECT_TRUE(c.writes);
@@ -70,6 +92,10 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
   // A write refused at a link leaves the link's target alone.
   EXPECT_EQ(FOpenRegular(d + "/wlink", "ab"), nullptr);
   EXPECT_EQ(Slurp(d + "/target"), "keep me");
+  EXPECT_FALSE(Exists(d + "/nowhere")) << "nothing is created through a link";
+  // Truncation waits until the file is known to be regular.
+  EXPECT_EQ(OpenRegularFile(d + "/fifo", O_WRONLY | O_TRUNC), -1);
+  EXPECT_EQ(errno, ENXIO);
   std::string bytes;
   EXPECT_TRUE(ReadRegularFile(d + "/wlink", 7, bytes));
   EXPECT_EQ(bytes, "keep me");
