@@ -8,7 +8,14 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
+#include "platform/base/GameError.h"
+#include "platform/sys/Media.h"
+#include "platform/sys/NamedMutex.h"
+#include "platform/sys/PathMapper.h"
+#include "platform/sys/Services.h"
+#include "support/NoWaitGuard.h"
 #include "support/Scratch.h"
 
 using namespace vdmq;
@@ -99,4 +106,32 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
   std::string bytes;
   EXPECT_TRUE(ReadRegularFile(d + "/wlink", 7, bytes));
   EXPECT_EQ(bytes, "keep me");
+}
+
+// The services that open files by name meet a named pipe, or a link where they write: the media
+// service cannot open the sound, a game path does not open, a mutex's lock file is no lock, and a
+// written game file never goes through a link; nothing waits.
+TEST(RegularFile, TheServicesNeverWaitOnAPipeNorWriteThroughALink) {
+  TFakeSysServices fakes;
+  const std::string sound = fakes.Native("C:\\game\\snd\\ERI_000.WAV");
+  fakes.WriteFile("C:\\game\\snd\\SE_00.WAV", "");
+  ASSERT_EQ(mkfifo(sound.c_str(), 0600), 0);
+  vdmq::test::TScratch dir;
+  ASSERT_EQ(mkdir((dir.Path() + "/run").c_str(), 0700), 0);
+  TLinuxMutexService mutexes(dir.Path() + "/run");
+  ASSERT_EQ(mkfifo(mutexes.LockFile("VDM_Q GAME").c_str(), 0600), 0);
+  Put(dir.Path() + "/target", "keep me");
+  ASSERT_EQ(symlink((dir.Path() + "/target").c_str(), fakes.Native("C:\\game\\link.txt").c_str()), 0);
+
+  vdmq::test::TNoWaitGuard guard;
+  EXPECT_THROW(Sys().media->Open(EMediaDeviceType::WaveAudio, "C:\\game\\snd\\ERI_000.WAV", {}, {}), EGameError);
+  EXPECT_EQ(FOpen("C:\\game\\snd\\ERI_000.WAV", "rb"), nullptr);
+  EXPECT_EQ(FOpen("C:\\game\\snd\\ERI_000.WAV", "wb"), nullptr);
+  EXPECT_EQ(mutexes.Open("VDM_Q GAME"), nullptr);
+  EMutexCreate created = EMutexCreate::Created;
+  EXPECT_EQ(mutexes.Create("VDM_Q GAME", &created), nullptr);
+  EXPECT_EQ(created, EMutexCreate::Failed);
+  EXPECT_THROW(fakes.WriteFile("C:\\game\\link.txt", "written"), std::runtime_error);
+  EXPECT_FALSE(guard.Waited());
+  EXPECT_EQ(Slurp(dir.Path() + "/target"), "keep me");
 }
