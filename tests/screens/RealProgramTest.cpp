@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -535,6 +536,65 @@ TEST_F(RealProgram, ATerminationSignalEndsItInOrderAtTheStartScreenOnTheMapAndIn
   setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
   EMutexCreate created = EMutexCreate::Failed;
   EXPECT_NE(TLinuxMutexService().Create("VDM_Q GAME", &created), nullptr);
+}
+
+// A named pipe at a save slot and at the registry file: the program neither waits on them nor
+// replaces them. The start screen shows as without any save (the slot counts as empty), the program
+// says once why the registry cannot be read, and SIGTERM ends it at once with status 0.
+TEST_F(RealProgram, APipeAtASaveSlotAndAtTheRegistryHoldsNothingUp) {
+  if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
+  if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool or xwd is missing";
+  // The start screen of a game folder without saves, drawn headless.
+  TPixmap start;
+  {
+    test::TGameRun run;
+    test::TScreenScript script;
+    script.Then("TfmSave", [&](TForm*) {
+      App().PaintAndPresent();
+      start = run.Session()->Backend.LastScreen();
+      raise(SIGTERM);
+    });
+    EXPECT_EQ(run.Run(script), 0);
+  }
+  ASSERT_FALSE(start.Empty());
+  for (const char* d : {"dat", "snd", "inter"})
+    if (fs::exists(test::TGameFolder::DataSet() / d))
+      fs::copy(test::TGameFolder::DataSet() / d, scratch_ / ("game/" + std::string(d)), fs::copy_options::recursive);
+  fs::create_directories(scratch_ / "game/save");
+  fs::create_directories(scratch_ / "config/vdmq");
+  const std::string slot = scratch_ / "game/save/SAVE03.DAT", registry = scratch_ / "config/vdmq/registry";
+  ASSERT_EQ(mkfifo(slot.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(registry.c_str(), 0600), 0);
+
+  const pid_t game = Spawn({std::string("DISPLAY=") + std::getenv("DISPLAY"), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(game, 0);
+  const std::string window = WindowOf(game, std::chrono::seconds(60));
+  if (window.empty()) {
+    kill(game, SIGKILL);
+    FAIL() << "no window: " << Wait(game).err;
+  }
+  constexpr long kPointerMarks = 4000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  TPixmap shown = Screenshot(window);
+  while (DifferingIn(shown, start, {0, 0, 800, 600}) >= kPointerMarks && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    shown = Screenshot(window);
+  }
+  const std::string file = fs::absolute("real_window_pipes_start.png").string();
+  if (!shown.Empty()) SavePng(file, shown);
+  std::printf("start screen with pipes: %s\n", file.c_str());
+  EXPECT_LT(DifferingIn(shown, start, {0, 0, 800, 600}), kPointerMarks) << file;
+
+  kill(game, SIGTERM);
+  const TExit end = Wait(game, std::chrono::seconds(10));
+  EXPECT_EQ(end.status, 0) << end.err;
+  struct stat st;
+  EXPECT_TRUE(lstat(slot.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the slot is left as it stands";
+  EXPECT_TRUE(lstat(registry.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the registry is left as it stands";
+  const std::string told = "the registry file " + registry + " cannot be read (not a regular file)";
+  const size_t at = end.err.find(told);
+  EXPECT_NE(at, std::string::npos) << end.err;
+  EXPECT_EQ(end.err.find(told, at + 1), std::string::npos) << "said once: " << end.err;
 }
 
 }  // namespace
