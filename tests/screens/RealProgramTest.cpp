@@ -597,5 +597,100 @@ TEST_F(RealProgram, APipeAtASaveSlotAndAtTheRegistryHoldsNothingUp) {
   EXPECT_EQ(end.err.find(told, at + 1), std::string::npos) << "said once: " << end.err;
 }
 
+// Resident memory of a process in kB (0 when it cannot be read).
+long ResidentKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// The opening movie and the turn's voices are links to /dev/zero: New Game passes the movie over as
+// one that cannot be played, with the game's memory flat (it used to read /dev/zero until it was
+// killed, deaf to SIGTERM), and shows the first turn's report over the map as the headless run
+// does; SIGTERM then ends the game within a second.
+TEST_F(RealProgram, AMovieThatIsADeviceIsPassedOverAndATerminationSignalStillEndsTheGame) {
+  if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
+  if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool or xwd is missing";
+  // The start screen, its New Game button and the first turn's report over the map, as a headless
+  // run shows them.
+  TPixmap start, report;
+  TPoint newGame;
+  {
+    test::TGameRun run;
+    test::TScreenScript script;
+    script.Then("TfmSave", [&](TForm* top) {
+      App().PaintAndPresent();
+      start = run.Session()->Backend.LastScreen();
+      TControl* button = Find<TControl>(top, "btnNewGame");
+      newGame = button->ClientToScreen({button->Width() / 2, button->Height() / 2});
+      Click(button, mbLeft, false);
+    });
+    script.Then("TfmSysMes", [&](TForm*) {
+      App().PaintAndPresent();
+      report = run.Session()->Backend.LastScreen();
+      raise(SIGTERM);
+    });
+    EXPECT_EQ(run.Run(script), 0);
+  }
+  ASSERT_FALSE(start.Empty());
+  ASSERT_FALSE(report.Empty());
+  for (const char* d : {"dat", "snd", "inter"})
+    if (fs::exists(test::TGameFolder::DataSet() / d))
+      fs::copy(test::TGameFolder::DataSet() / d, scratch_ / ("game/" + std::string(d)), fs::copy_options::recursive);
+  fs::create_directories(scratch_ / "game/save");
+  for (const char* file : {"inter/INT_T01.str", "snd/ERI_002.WAV", "snd/PET_002.WAV"}) {
+    fs::remove(scratch_ / ("game/" + std::string(file)));
+    fs::create_symlink("/dev/zero", scratch_ / ("game/" + std::string(file)));
+  }
+  const pid_t game = Spawn({std::string("DISPLAY=") + std::getenv("DISPLAY"), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(game, 0);
+  const std::string window = WindowOf(game, std::chrono::seconds(30));
+  if (window.empty()) {
+    kill(game, SIGKILL);
+    FAIL() << "no window: " << Wait(game).err;
+  }
+  // Waits for a state, watching the game's memory: a game that grows past 1 GB is stopped.
+  long mostKb = 0;
+  const auto waitUntil = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      mostKb = std::max(mostKb, ResidentKb(game));
+      if (mostKb > 1024 * 1024) {
+        kill(game, SIGKILL);
+        return false;
+      }
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  };
+  const TRect whole{0, 0, 800, 600};
+  EXPECT_TRUE(
+      waitUntil([&] { return DifferingIn(Screenshot(window), start, whole) < 4000; }, std::chrono::seconds(60)));
+  const long startKb = ResidentKb(game);
+  Shell("xdotool windowfocus " + window + " 2>/dev/null");
+  Shell("xdotool mousemove --window " + window + " " + std::to_string(newGame.X) + " " + std::to_string(newGame.Y) +
+        " click 1 2>/dev/null");
+  // The first turn's report over the map.
+  TPixmap shown;
+  EXPECT_TRUE(waitUntil([&] { return DifferingIn(shown = Screenshot(window), report, whole) < 4000; },
+                        std::chrono::seconds(60)))
+      << "the game's memory reached " << mostKb << " kB";
+  mostKb = std::max(mostKb, ResidentKb(game));
+  EXPECT_LT(mostKb, startKb + 256 * 1024) << "from " << startKb << " kB at the start screen";
+  const std::string file = fs::absolute("real_window_device_movie.png").string();
+  if (!shown.Empty()) SavePng(file, shown);
+  const auto sent = std::chrono::steady_clock::now();
+  kill(game, SIGTERM);
+  const TExit end = Wait(game, std::chrono::seconds(10));
+  const auto took = std::chrono::steady_clock::now() - sent;
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_LT(took, std::chrono::seconds(1));
+  std::printf("memory %ld kB at the start screen, %ld kB at most; ended %lld ms after SIGTERM (%s)\n", startKb, mostKb,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+              file.c_str());
+}
+
 }  // namespace
 }  // namespace vdmq
