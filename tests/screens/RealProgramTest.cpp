@@ -605,11 +605,13 @@ long ResidentKb(pid_t pid) {
   return 0;
 }
 
-// The opening movie and the turn's voices are links to /dev/zero: New Game passes the movie over as
-// one that cannot be played, with the game's memory flat (it used to read /dev/zero until it was
-// killed, deaf to SIGTERM), and shows the first turn's report over the map as the headless run
-// does; SIGTERM then ends the game within a second.
-TEST_F(RealProgram, AMovieThatIsADeviceIsPassedOverAndATerminationSignalStillEndsTheGame) {
+// The opening movie and the turn's voices are regular files of 200 MB (sparse), larger than any
+// movie or sound can sensibly be: New Game passes the movie over as one that cannot be played, with
+// the game's memory flat (they used to be read whole, as a link to /dev/zero was read until the game
+// was killed, deaf to SIGTERM), and shows the first turn's report over the map as the headless run
+// does; SIGTERM then ends the game within a second. (A link to a device counts as a missing file
+// already where the data files are looked up, which asks for the disc.)
+TEST_F(RealProgram, AnOversizedMovieIsPassedOverAndATerminationSignalStillEndsTheGame) {
   if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
   if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool or xwd is missing";
   // The start screen, its New Game button and the first turn's report over the map, as a headless
@@ -641,7 +643,8 @@ TEST_F(RealProgram, AMovieThatIsADeviceIsPassedOverAndATerminationSignalStillEnd
   fs::create_directories(scratch_ / "game/save");
   for (const char* file : {"inter/INT_T01.str", "snd/ERI_002.WAV", "snd/PET_002.WAV"}) {
     fs::remove(scratch_ / ("game/" + std::string(file)));
-    fs::create_symlink("/dev/zero", scratch_ / ("game/" + std::string(file)));
+    std::ofstream(scratch_ / ("game/" + std::string(file)));
+    fs::resize_file(scratch_ / ("game/" + std::string(file)), 200u << 20);
   }
   const pid_t game = Spawn({std::string("DISPLAY=") + std::getenv("DISPLAY"), "SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(game, 0);
@@ -679,7 +682,7 @@ TEST_F(RealProgram, AMovieThatIsADeviceIsPassedOverAndATerminationSignalStillEnd
       << "the game's memory reached " << mostKb << " kB";
   mostKb = std::max(mostKb, ResidentKb(game));
   EXPECT_LT(mostKb, startKb + 256 * 1024) << "from " << startKb << " kB at the start screen";
-  const std::string file = fs::absolute("real_window_device_movie.png").string();
+  const std::string file = fs::absolute("real_window_oversized_movie.png").string();
   if (!shown.Empty()) SavePng(file, shown);
   const auto sent = std::chrono::steady_clock::now();
   kill(game, SIGTERM);
