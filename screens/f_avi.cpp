@@ -49,11 +49,16 @@ void PlayWave(int kind, int number, bool wait) {
   if (GetSysOption(kSysOptionPcm) == 0 || kind == -1 || fmMain == nullptr) return;
   TMediaPlayer* mp = fmMain->mpWav;
   mp->FileName = GetFileManager().GetFileNameNum(kind, number);
-  mp->DeviceType = EMediaDeviceType::WaveAudio;
-  mp->Open();  // closes the sound still open, cutting it off
-  mp->Wait = wait;
-  mp->Notify = false;
-  mp->Play();
+  // A sound file that cannot be played is shown in the exception display, as every media error is,
+  // without unwinding the caller: a turn start would otherwise stop half-way with the command bar
+  // disabled for good.
+  App().SafeCall([mp, wait] {
+    mp->DeviceType = EMediaDeviceType::WaveAudio;
+    mp->Open();  // closes the sound still open, cutting it off
+    mp->Wait = wait;
+    mp->Notify = false;
+    mp->Play();
+  });
 }
 
 void PlayWaveWait(int kind, int number) { PlayWave(kind, number, true); }
