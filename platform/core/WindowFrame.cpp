@@ -12,8 +12,7 @@ TSize ClampToLimits(TSize s, const TWindowLimits& l) {
 }
 
 TRect MaximizedBounds(const TRect& work, TSize maxSize) {
-  const int w = std::min(work.Width(), maxSize.cx), h = std::min(work.Height(), maxSize.cy);
-  return Bounds(work.Left + (work.Width() - w) / 2, work.Top + (work.Height() - h) / 2, w, h);
+  return Bounds(work.Left, work.Top, std::min(work.Width(), maxSize.cx), std::min(work.Height(), maxSize.cy));
 }
 
 int FrameMapHit(const TWindowFrameMap& m, TPoint p) {

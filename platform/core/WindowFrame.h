@@ -21,7 +21,7 @@ struct TWindowLimits {
 TSize ClampToLimits(TSize size, const TWindowLimits& limits);
 
 // Where a maximised window of that maximum size lies in a work area: as large as the area allows,
-// centred where it is smaller.
+// at the area's top-left corner.
 TRect MaximizedBounds(const TRect& workArea, TSize maxSize);
 
 // The frame of a window that fills its OS window, in window coordinates.
