@@ -193,6 +193,8 @@ TfmAvi::TfmAvi(TComponent* owner) : TForm(owner) {
   mpAvi->DeviceType = EMediaDeviceType::AviVideo;
 
   OnShow = [this](TComponent* s) { FormShow(s); };
+  // The game's window may take another size while a movie plays: the movie stays in its middle.
+  OnResize = [this](TComponent*) { CentreMovie(); };
   plAvi->OnClick = [this](TComponent* s) { plAviClick(s); };
   mpAvi->OnNotify = [this](TComponent* s) { mpAviNotify(s); };
 }
@@ -235,10 +237,14 @@ void TfmAvi::FormShow(TComponent*) {
   const TSize screen = Desktop().ScreenSize();
   Desktop().SetCursorPos({screen.cx, screen.cy});
   SetClientSize(screen.cx, screen.cy);
-  plAvi->SetBounds((ClientWidth() - kMovieWidth) / 2, (ClientHeight() - kMovieHeight) / 2, kMovieWidth, kMovieHeight);
+  CentreMovie();
   displayRect_ = {0, 0, kMovieWidth, kMovieHeight};
   mpAvi->SetDisplayRect(displayRect_);
   mpAvi->Play();
+}
+
+void TfmAvi::CentreMovie() {
+  plAvi->SetBounds((ClientWidth() - kMovieWidth) / 2, (ClientHeight() - kMovieHeight) / 2, kMovieWidth, kMovieHeight);
 }
 
 void TfmAvi::plAviClick(TComponent*) {
