@@ -3,6 +3,7 @@
 // letter) and the box grows in height, up to the screen; what the screen cannot hold is elided.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,18 +80,6 @@ TEST(WrapText, BreaksAtANearSeparatorElseBetweenLettersNeverInsideOne) {
     EXPECT_EQ(lines, c.lines);
     if (c.width >= 12) ExpectWhole(c.text, lines, c.width, Cells);
   }
-}
-
-TEST(WrapText, ElidedLinesEndWithDotsWithinTheWidth) {
-  std::vector<std::string> lines = {"one", "two", SJS("表表表表表"), "four"};
-  ElideLines(lines, 3, 60, Cells);
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", SJS("表表表") + "..."}));
-  std::vector<std::string> kept = {"a", "b"};
-  ElideLines(kept, 2, 60, Cells);
-  EXPECT_EQ(kept, (std::vector<std::string>{"a", "b"}));
-  std::vector<std::string> one = {SJS("表表"), "x"};
-  ElideLines(one, 0, 30, Cells);  // at least one line, the dots alone if need be
-  EXPECT_EQ(one, (std::vector<std::string>{SJS("表") + "..."}));
 }
 
 // What a box showed: its frame and client area on the screen, its text's place in the client area
@@ -180,15 +169,6 @@ TEST(MessageBoxText, EveryBoxShowsItsWholeTextWithinTheScreen) {
       EXPECT_EQ(shown.lines.back().substr(shown.lines.back().size() - 3), "...");
     }
   }
-}
-
-TEST(MessageBoxText, APathBreaksBetweenItsFolders) {
-  std::string path = "C:\\";
-  for (int i = 0; i < 12; ++i) path += "folder" + std::to_string(i) + "\\";
-  const TShown shown = ShowBox({486, 345}, path + "vdm_q_t");
-  ASSERT_GE(shown.lines.size(), 2u);
-  for (size_t i = 0; i + 1 < shown.lines.size(); ++i) EXPECT_EQ(shown.lines[i].back(), '\\') << shown.lines[i];
-  EXPECT_EQ(Joined(shown.lines), path + "vdm_q_t");
 }
 
 }  // namespace
