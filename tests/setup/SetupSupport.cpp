@@ -128,7 +128,7 @@ int TSetupRun::Run(bool bindFails) {
     result = SetupMain([this, bindFails]() -> std::shared_ptr<void> {
       ++factoryCalls;
       if (bindFails) return nullptr;
-      auto session = std::make_shared<THeadlessSession>();
+      auto session = std::make_shared<THeadlessSession>(screen);
       session->Backend.Driver = [this] { return Step(); };
       App().OnException = [this](const std::string& text) { exceptions.push_back(text); };
       return session;

@@ -40,6 +40,8 @@ class TSetupRun {
   // exception display, fail the test.
   int Run(bool bindFails = false);
 
+  // The headless screen; the real one is the setup window (480 x 320 within its frame).
+  TSize screen{800, 600};
   int factoryCalls = 0;
   std::vector<TBoxSeen> boxes;
   std::vector<std::string> exceptions;
