@@ -503,7 +503,7 @@ void TDesktop::Track(const TInputEvent& ev) {
   const int dx = mouse_.X - track_.anchor.X, dy = mouse_.Y - track_.anchor.Y;
   if (ev.kind == TInputEvent::MouseMove || ev.kind == TInputEvent::MouseUp) {
     if (track_.edge == 0) {
-      TRect r = track_.start.Offset(dx, dy);
+      const TRect r = DragStop(f, track_.start.Offset(dx, dy));
       f->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else {
       TRect r = track_.start;
@@ -541,6 +541,8 @@ TWindowFrameMap TDesktop::FrameMap() {
   if (FillsScreen(mf) && mf->Visible() && mf->WindowState() != wsMinimized && !track_.form &&
       !(PopupWindow && PopupWindow->Visible())) {
     m = mf->WindowFrameMap();
+    // A window disabled by a modal one cannot be sized by the player.
+    if (!mf->Enabled()) m.Border = m.Corner = 0;
     // The windows above the main form take the presses on their own pixels.
     bool above = false;
     for (TForm* f : zorder_) {
@@ -567,6 +569,7 @@ void TDesktop::MainFormSized(TForm* f) {
   // The limits first: a window of fixed size takes its new size only with them.
   SyncWindow();
   App().Backend().ResizeWindow({f->Width(), f->Height()});
+  KeepFormsInside();
 }
 
 void TDesktop::RequestWindowState(TForm* f, TWindowState s) {
@@ -602,12 +605,7 @@ void TDesktop::FollowWindowSize(TSize s) {
   following_ = true;
   mf->SetBounds(0, 0, s.cx, s.cy);
   following_ = false;
-  // The windows maximised inside the screen take its new area.
-  for (TForm* f : std::vector<TForm*>(zorder_)) {
-    if (f == mf || f->WindowState() != wsMaximized || !Contains(zorder_, f)) continue;
-    const TRect r = MaximizedRect(f);
-    f->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-  }
+  KeepFormsInside();
 }
 
 void TDesktop::FollowWindowState(int osState) {
@@ -615,6 +613,38 @@ void TDesktop::FollowWindowState(int osState) {
   // An iconified window leaves the form's state as it is: the application is minimised.
   if (!FillsScreen(mf) || osState == owsMinimized) return;
   mf->FollowWindowState(osState == owsMaximized ? wsMaximized : wsNormal);
+  KeepFormsInside();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other windows inside the main form's OS window
+
+void TDesktop::KeepFormsInside() {
+  TForm* mf = App().MainForm();
+  if (!FillsScreen(mf) || !windowShown_) return;
+  // Hidden windows too: they show where they were left unless they centre when shown.
+  for (TForm* f : std::vector<TForm*>(zorder_)) {
+    if (f == mf || !Contains(zorder_, f)) continue;
+    if (f->WindowState() == wsMaximized) {
+      const TRect r = MaximizedRect(f);
+      f->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    } else {
+      PlaceInsideWindow(f);
+    }
+  }
+}
+
+void TDesktop::PlaceInsideWindow(TForm* f) {
+  TForm* mf = App().MainForm();
+  if (f == mf || !FillsScreen(mf) || !windowShown_ || f->WindowState() == wsMaximized) return;
+  const TRect r = KeepInside(f->BoundsRect(), mf->BoundsRect(), f->Centred());
+  if (r != f->BoundsRect()) f->PlaceAt(r.Left, r.Top);
+}
+
+TRect TDesktop::DragStop(TForm* f, const TRect& r) {
+  TForm* mf = App().MainForm();
+  if (f == mf || !FillsScreen(mf) || !windowShown_) return r;
+  return KeepCaptionInside(r, f->WindowClientRect().Top, mf->BoundsRect());
 }
 
 }  // namespace vdmq

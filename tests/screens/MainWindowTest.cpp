@@ -24,6 +24,7 @@
 #include "screens/F_system.h"
 #include "screens/Main.h"
 #include "screens/Qvgraph.h"
+#include "screens/f_avi.h"
 #include "support/GraphicsFiles.h"
 
 namespace vdmq {
@@ -153,6 +154,40 @@ TEST_F(MainWindow, AsTheOsWindowItsLimitsAreTheGamesWithinTheDisplaysWorkArea) {
 // The main window maximised by its own button on a 1920 x 1080 display and restored by the window
 // manager: the map view, the command bar along the bottom and the minimap at the bar's right end
 // follow the window's size.
+// The opening movie fills the game's window and stays in its middle while the window is maximised
+// and restored.
+TEST(MainWindowPlay, AMovieStaysInTheMiddleOfTheWindowWhenItIsMaximisedAndRestored) {
+  test::TGameRun run;
+  test::TScreenScript script;
+  std::vector<std::pair<TRect, TRect>> seen;  // the movie window, its display
+  script.Then("TfmSave", [](TForm* s) { test::ChooseNewGame(s); })
+      .Then("TfmAvi",
+            [&](TForm* movie) {
+              auto& backend = dynamic_cast<THeadlessBackend&>(App().Backend());
+              const auto look = [&] {
+                App().ProcessMessages();
+                seen.emplace_back(movie->BoundsRect(), static_cast<TfmAvi*>(movie)->plAvi->BoundsRect());
+              };
+              look();
+              backend.WmMaximize();
+              look();
+              backend.WmRestore();
+              look();
+            })
+      .BoxesUntil("確認", "プレイヤーのターン")
+      .Quit();
+  EXPECT_EQ(run.Run([&](THeadlessSession& s) {
+    s.Backend.HostMainWindow({1920, 1080});
+    s.Backend.Driver = [&script] { return script(); };
+  }),
+            0);
+  EXPECT_TRUE(script.Done());
+  const std::vector<std::pair<TRect, TRect>> want{{Bounds(0, 0, 800, 600), Bounds(240, 180, 320, 240)},
+                                                  {Bounds(0, 0, 1280, 1024), Bounds(480, 392, 320, 240)},
+                                                  {Bounds(0, 0, 800, 600), Bounds(240, 180, 320, 240)}};
+  EXPECT_EQ(seen, want);
+}
+
 TEST(MainWindowPlay, MaximisedAndRestoredTheBarAndMinimapKeepToTheBottomAndTheRightEdge) {
   test::TGameRun run;
   test::TScreenScript script;

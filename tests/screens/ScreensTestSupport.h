@@ -121,6 +121,12 @@ class TGameRun {
   bool factoryCalled_ = false;
 };
 
+// Every text the form shows is read whole: each shown label's text lies inside the label, inside
+// the client areas of the form and of the label's parents, under no shown windowed control (which
+// would cover it) and over no other label's text. A failure names the label, its text and what
+// cuts it.
+::testing::AssertionResult TextsReadWhole(const TForm& form);
+
 // Saves the world into a slot with the headless host (no notice shown); true when saved.
 bool SaveQuietly(int slot);
 
