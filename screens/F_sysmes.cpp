@@ -1,6 +1,7 @@
 #include "screens/F_sysmes.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "campaign/Character.h"
 #include "campaign/FileKinds.h"
@@ -197,9 +198,10 @@ void TfmSysMes::imgBgMouseDown(TComponent*, TMouseButton, TShiftState, int, int 
   Perform(WM_SYSCOMMAND, 0xF012);
 }
 
-int SysMesEx(const std::string& text, const std::string& caption, int withCancel, int kind, int number) {
-  TfmSysMes* box = fmSysMes;
-  if (box == nullptr || box->Visible()) return 2;
+namespace {
+
+// Shows a box modally with the text, the caption, the buttons and the portrait; its answer.
+int AskIn(TfmSysMes* box, const std::string& text, const std::string& caption, int withCancel, int kind, int number) {
   box->Result = 2;
   box->Text = text;
   box->HoldLines(box->ShownLines(text).size());
@@ -216,6 +218,23 @@ int SysMesEx(const std::string& text, const std::string& caption, int withCancel
   if (DrawBmpPackById(&box->QoCmd, 0, 0, kind, number)) box->QoCmd.Change();
   box->ShowModal();
   return box->Result;
+}
+
+}  // namespace
+
+int SysMesEx(const std::string& text, const std::string& caption, int withCancel, int kind, int number) {
+  TfmSysMes* box = fmSysMes;
+  if (box == nullptr || box->Visible()) return 2;
+  return AskIn(box, text, caption, withCancel, kind, number);
+}
+
+int SysMesOnTop(const std::string& text, const std::string& caption, int withCancel) {
+  if (fmSysMes == nullptr) return 2;
+  if (!fmSysMes->Visible()) return SysMes(text, caption, withCancel);
+  // A box of its own over the one that is open, made and freed for this question.
+  std::unique_ptr<TfmSysMes> box(new TfmSysMes(nullptr));
+  box->AfterConstruction();
+  return AskIn(box.get(), text, caption, withCancel, kFileKindCommanderPortrait, GetEventCharacterCg(GetFukukan()));
 }
 
 int SysMes(const std::string& text, const std::string& caption, int withCancel) {

@@ -78,5 +78,8 @@ int SysMes(const std::string& text, const std::string& caption, int withCancel);
 int SysMesEx(const std::string& text, const std::string& caption, int withCancel, int kind, int number);
 // The message box while a battle runs (the battle waits while it is open).
 int SysMesBt(const std::string& text, const std::string& caption, int withCancel);
+// The message box over whatever is open, the message box too: while it is shown, the question
+// comes in a second box of the same look, made for it and freed afterwards.
+int SysMesOnTop(const std::string& text, const std::string& caption, int withCancel);
 
 }  // namespace vdmq

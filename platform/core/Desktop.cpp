@@ -65,6 +65,8 @@ void TDesktop::Activate(TForm* f, bool byClick) {
     send(f, WM_NCACTIVATE, 1);
     send(f, WM_ACTIVATE, byClick ? WA_CLICKACTIVE : WA_ACTIVE);
     send(f, CM_ACTIVATE, 0);
+    // A window activated while another program has the focus shows an inactive caption.
+    if (!focused_ && active_ == f) send(f, WM_NCACTIVATE, 0);
   }
 }
 
@@ -199,19 +201,46 @@ void TDesktop::HandleInput(const TInputEvent& ev) {
       mods_ = ev.mods;
       RouteKey(ev);
       break;
-    case TInputEvent::CloseRequest: {
-      // The OS window's close box: the main window's close, unless a modal window disabled it.
-      TForm* mf = App().MainForm();
-      if (mf && mf->Enabled()) mf->Perform(WM_CLOSE);
-      break;
-    }
+    case TInputEvent::CloseRequest: FollowCloseRequest(); break;
     case TInputEvent::ScreenResized:
       MarkWholeScreen();
       FollowWindowSize({ev.x, ev.y});
       break;
     case TInputEvent::WindowState: FollowWindowState(ev.x); break;
+    case TInputEvent::WindowFocus: FollowWindowFocus(ev.x != 0); break;
     case TInputEvent::Wheel: RouteWheel(ev.x); break;
   }
+}
+
+void TDesktop::FollowCloseRequest() {
+  // The main window is asked to close whatever window is open over it: a modal window does not
+  // keep the player from ending the program from the desktop. The main window's close decides.
+  if (App().MainForm() == nullptr) return;
+  const auto closeMain = [] {
+    if (TForm* mf = App().MainForm()) mf->Perform(WM_CLOSE);
+  };
+  if (PopupWindow && PopupWindow->Visible()) {
+    // An open popup menu would keep the input from what the close may ask: it closes first, as on
+    // a press outside it, and the close follows once its loop has ended.
+    PopupWindow->Perform(WM_NCLBUTTONDOWN, HTNOWHERE, MakeLParam(mouse_.X, mouse_.Y));
+    App().PostCall(closeMain);
+    return;
+  }
+  closeMain();
+}
+
+void TDesktop::FollowWindowFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  // The active window's caption follows; no window changes its activation inside the program.
+  TForm* f = active_;
+  if (f == nullptr || !Contains(zorder_, f)) return;
+  TApplication& app = App();
+  TMessage nc{WM_NCACTIVATE, focused ? 1u : 0u, 0, 0};
+  app.Deliver(f, nc);
+  if (active_ != f || !Contains(zorder_, f)) return;
+  TMessage act{WM_ACTIVATE, focused ? WA_ACTIVE : WA_INACTIVE, 0, 0};
+  app.Deliver(f, act);
 }
 
 void TDesktop::RouteWheel(int notches) {

@@ -97,6 +97,11 @@ class TDesktop {
   // OS window (see KeepInside); nothing happens on a fixed screen.
   void PlaceInsideWindow(TForm* f);
 
+  // --- the OS window's focus ---
+  // False while another program's window has the keyboard focus: the active window then draws its
+  // caption inactive, as it does while another window of the program is active (WM_NCACTIVATE).
+  bool WindowFocused() const { return focused_; }
+
  private:
   void FollowWindowSize(TSize s);
   void FollowWindowState(int osState);
@@ -113,6 +118,10 @@ class TDesktop {
   void UpdateHover(TControl* c);
   void Track(const TInputEvent& ev);
   std::uintptr_t KeyFlags() const;
+  // The window system's close of the OS window (its close button, Alt+F4, a taskbar, a tool).
+  void FollowCloseRequest();
+  // The OS window took the keyboard focus or lost it.
+  void FollowWindowFocus(bool focused);
 
   std::vector<TForm*> zorder_;
   TForm* active_ = nullptr;
@@ -122,6 +131,8 @@ class TDesktop {
   unsigned buttons_ = 0;
   unsigned mods_ = 0;
   TCursorShape cursor_ = TCursorShape::Arrow;
+  // The OS window has the keyboard focus.
+  bool focused_ = true;
   TPixmap screen_;
   TRegion screenDirty_;
   // Double-click detection.

@@ -361,7 +361,8 @@ void TForm::PaintDefaultFrame(TCanvas& c) {
   c.FillRectColor(r, clBtnFace);
   c.SelectClipRegion(nullptr);
   if (m.Caption == 0) return;
-  const bool active = Active();
+  // Drawn active while the window is the active one and the program has the keyboard focus.
+  const bool active = Active() && App().Desktop().WindowFocused();
   const TRect cap = CaptionRect();
   c.FillRectColor(cap, active ? clActiveCaption : clInactiveCaption);
   int textLeft = cap.Left + 2;

@@ -185,6 +185,16 @@ void TSdlBackend::Relayout(int w, int h) {
   pending_.push_back(ev);
 }
 
+namespace {
+// The OS window took the keyboard focus or gave it to another window: the active form's caption follows.
+TInputEvent FocusEvent(bool focused) {
+  TInputEvent ev;
+  ev.kind = TInputEvent::WindowFocus;
+  ev.x = focused ? 1 : 0;
+  return ev;
+}
+}  // namespace
+
 TPoint TSdlBackend::ToScreen(int x, int y) const { return {x / scale_, y / scale_}; }
 
 bool TSdlBackend::Translate(const SDL_Event& e) {
@@ -295,9 +305,13 @@ bool TSdlBackend::Translate(const SDL_Event& e) {
             pending_.push_back(up);
           }
           buttonsDown_ = 0;
-          return !pending_.empty();
+          pending_.push_back(FocusEvent(false));
+          return true;
         }
-        case SDL_WINDOWEVENT_FOCUS_GAINED: needFull_ = true; return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          needFull_ = true;
+          pending_.push_back(FocusEvent(true));
+          return true;
         default: return false;
       }
     default: return false;

@@ -1,5 +1,6 @@
 // The main window: its layout and the command bar's pictures at any width, the size limits, edge
-// scrolling, the turn-end question by option, the quit question and the help viewer.
+// scrolling, the turn-end question by option, the quit question, the help viewer and the caption
+// that follows the OS window's focus.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -247,6 +248,81 @@ TEST(MainWindowPlay, MaximisedAndRestoredTheBarAndMinimapKeepToTheBottomAndTheRi
     EXPECT_EQ(seen[i].view, want.view) << i;
     EXPECT_EQ(seen[i].restoreGlyph, want.restoreGlyph) << i;
   }
+}
+
+// The pixels of a kit window's title bar as its window shows them.
+std::vector<std::uint32_t> TitleBand(const TCHF_Form* f) {
+  std::vector<std::uint32_t> band;
+  const TRect r = const_cast<TCHF_Form*>(f)->TitleBar().Rect;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) band.push_back(f->Store().Pixel(x, y));
+  return band;
+}
+
+// Another program takes the focus and gives it back: the active window draws its inactive title bar
+// (the look the main window has under the start screen) and its active one again. A window that
+// opens meanwhile opens inactive and turns active with the focus.
+TEST(MainWindowPlay, TheActiveWindowsTitleBarFollowsTheFocusOfTheOsWindow) {
+  test::TGameRun run;
+  test::TScreenScript script;
+  const auto backend = [] { return &dynamic_cast<THeadlessBackend&>(App().Backend()); };
+  const auto settle = [] { App().ProcessMessages(); };
+  std::vector<std::uint32_t> mainUnder, saveActive, mainActive;
+  script
+      .Then("TfmSave",
+            [&](TForm* top) {
+              auto* save = dynamic_cast<TCHF_Form*>(top);
+              ASSERT_NE(save, nullptr);
+              mainUnder = TitleBand(fmMain);
+              saveActive = TitleBand(save);
+              backend()->WmFocus(false);
+              settle();
+              EXPECT_FALSE(save->TitleBar().Active);
+              EXPECT_NE(TitleBand(save), saveActive);
+              EXPECT_EQ(TitleBand(fmMain), mainUnder);
+              backend()->WmFocus(true);
+              settle();
+              EXPECT_TRUE(save->TitleBar().Active);
+              EXPECT_EQ(TitleBand(save), saveActive);
+              test::ChooseNewGame(top);
+            })
+      .BoxesUntil("確認", "プレイヤーのターン")
+      .Then("",
+            [&](TForm*) {
+              mainActive = TitleBand(fmMain);
+              EXPECT_NE(mainActive, mainUnder);
+              backend()->WmFocus(false);
+              settle();
+              EXPECT_FALSE(fmMain->TitleBar().Active);
+              EXPECT_EQ(TitleBand(fmMain), mainUnder);
+              // The system menu opened while another program has the focus.
+              Click(fmMain->btnSave, mbLeft, false);
+            })
+      .Then("TfmSys",
+            [&](TForm* top) {
+              auto* menu = dynamic_cast<TCHF_Form*>(top);
+              ASSERT_NE(menu, nullptr);
+              EXPECT_FALSE(menu->TitleBar().Active);
+              const std::vector<std::uint32_t> inactive = TitleBand(menu);
+              backend()->WmFocus(true);
+              settle();
+              EXPECT_TRUE(menu->TitleBar().Active);
+              EXPECT_NE(TitleBand(menu), inactive);
+              EXPECT_EQ(TitleBand(fmMain), mainUnder) << "the main window stays under the menu";
+              Click(static_cast<TfmSys*>(top)->btnClose, mbLeft, false);
+            })
+      .Then("",
+            [&](TForm*) {
+              EXPECT_TRUE(fmMain->TitleBar().Active);
+              EXPECT_EQ(TitleBand(fmMain), mainActive);
+            })
+      .Quit();
+  EXPECT_EQ(run.Run([&](THeadlessSession& s) {
+    s.Backend.HostMainWindow({1280, 1024});
+    s.Backend.Driver = [&script] { return script(); };
+  }),
+            0);
+  EXPECT_TRUE(script.Done());
 }
 
 TEST(MainWindowEdges, LeftAndRightWinOverTopAndBottom) {

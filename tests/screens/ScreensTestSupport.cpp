@@ -23,18 +23,25 @@ std::string TBoxText::Joined() const {
   return out;
 }
 
+TfmSysMes* OpenSysMes() {
+  if (auto* top = dynamic_cast<TfmSysMes*>(TopModal())) return top;
+  return fmSysMes;
+}
+
 TBoxText SysMesText() {
   TBoxText t;
-  if (fmSysMes == nullptr) return t;
-  t.caption = SjisToUtf8(fmSysMes->lbTitle->Caption());
-  TLabel* lines[] = {fmSysMes->lbLine0, fmSysMes->lbLine1, fmSysMes->lbLine2, fmSysMes->lbLine3, fmSysMes->Label1};
+  TfmSysMes* box = OpenSysMes();
+  if (box == nullptr) return t;
+  t.caption = SjisToUtf8(box->lbTitle->Caption());
+  TLabel* lines[] = {box->lbLine0, box->lbLine1, box->lbLine2, box->lbLine3, box->Label1};
   for (size_t i = 0; i < t.lines.size(); ++i) t.lines[i] = SjisToUtf8(lines[i]->Caption());
   return t;
 }
 
 void AnswerSysMes(bool ok, bool process) {
-  if (fmSysMes == nullptr) return;
-  Click(ok ? static_cast<TControl*>(fmSysMes->btnOk) : fmSysMes->btnCancel, mbLeft, process);
+  TfmSysMes* box = OpenSysMes();
+  if (box == nullptr) return;
+  Click(ok ? static_cast<TControl*>(box->btnOk) : box->btnCancel, mbLeft, process);
 }
 
 namespace {
@@ -199,6 +206,17 @@ TScreenScript& TScreenScript::SkipMovie() {
   return *this;
 }
 
+TScreenScript& TScreenScript::Until(std::function<bool(TForm*)> done, TAction act) {
+  TStep step{"", std::move(act), {}, [done = std::move(done)](TForm* top) {
+               if (done(top)) return true;
+               if (auto* b = dynamic_cast<THeadlessBackend*>(&App().Backend())) b->Advance(10);
+               return false;
+             }};
+  step.anyForm = true;
+  steps_.push_back(std::move(step));
+  return *this;
+}
+
 bool TScreenScript::operator()() {
   if (failed_) return false;
   TForm* top = TopModal();
@@ -212,7 +230,7 @@ bool TScreenScript::operator()() {
     AdvanceEventMes();
     return true;
   }
-  const bool stepExpects = next_ < steps_.size() && steps_[next_].modalClass == cls;
+  const bool stepExpects = next_ < steps_.size() && (steps_[next_].anyForm || steps_[next_].modalClass == cls);
   // A movie plays to its end in virtual time unless a step takes it.
   if (cls == "TfmAvi" && !stepExpects) return false;
   if (stepExpects && steps_[next_].ready && !steps_[next_].ready(top)) return true;
@@ -224,7 +242,7 @@ bool TScreenScript::operator()() {
     return false;
   }
   TStep& step = steps_[next_];
-  if (step.modalClass != cls) {
+  if (!step.anyForm && step.modalClass != cls) {
     ADD_FAILURE() << "step " << next_ << " expects " << (step.modalClass.empty() ? "the main window" : step.modalClass)
                   << ", shown: " << (cls.empty() ? "the main window" : cls)
                   << (cls == "TfmSysMes" ? ": " + boxes.back().Joined() : "");

@@ -4,7 +4,9 @@
 // maximised main window, restored it is 800 x 600 again, it cannot be made smaller than the game,
 // a drag of the caption moves it, and so does the move of the caption's menu, from the keyboard.
 // The system menu and a battle opened in the maximised window lie inside it once it is restored,
-// and their buttons answer. What it shows is compared with the same game run headless on a
+// and their buttons answer. Another program's window taking the focus turns the active caption
+// inactive until the game has the focus again, and the window manager's close asks the quit
+// question, whose OK ends the game. What it shows is compared with the same game run headless on a
 // stand-in window system.
 #include <gtest/gtest.h>
 
@@ -45,12 +47,13 @@ using namespace std::chrono_literals;
 const fs::path kStartFolder = fs::current_path();
 
 // What the same game shows headless on a stand-in window system of a 1280 x 1024 display, and where
-// the real walk clicks: the start screen at the designed size and maximised, the line of a game
-// saved at its first turn and OK, the notice that it was loaded and its OK, the map after loading
-// it, and the map maximised by the main window's own button (which then restores it).
+// the real walk clicks: the start screen at the designed size, maximised, while another program
+// has the focus and under the quit question of a close request (and that question's OK), the line
+// of a game saved at its first turn and OK, the notice that it was loaded and its OK, the map after
+// loading it, and the map maximised by the main window's own button (which then restores it).
 struct TLearned {
-  TPixmap start, startMaximised, loaded, map, mapMaximised;
-  TPoint slotLine, ok, loadedOk, maximise, restore;
+  TPixmap start, startMaximised, startUnfocused, quit, loaded, map, mapMaximised;
+  TPoint slotLine, ok, quitOk, loadedOk, maximise, restore;
   std::vector<std::pair<std::string, std::string>> saves;  // the saved game's files: name, bytes
 };
 
@@ -86,11 +89,25 @@ const TLearned& Learned() {
               l->startMaximised = shot();
               backend().WmRestore();
               App().ProcessMessages();
+              backend().WmFocus(false);
+              l->startUnfocused = shot();
+              backend().WmFocus(true);
+              App().ProcessMessages();
               auto* save = dynamic_cast<TfmSave*>(top);
               l->slotLine = save->lbDat[0]->ClientToScreen({save->lbDat[0]->Width() / 2, save->lbDat[0]->Height() / 2});
               l->ok = save->btnOk->ClientToScreen({save->btnOk->Width() / 2, save->btnOk->Height() / 2});
-              test::ChooseSlot(top, 0);
+              TInputEvent close;
+              close.kind = TInputEvent::CloseRequest;
+              backend().Inject(close);
             })
+        .Then("TfmSysMes",
+              [&](TForm*) {
+                l->quit = shot();
+                TfmSysMes* box = test::OpenSysMes();
+                l->quitOk = box->btnOk->ClientToScreen({box->btnOk->Width() / 2, box->btnOk->Height() / 2});
+                test::AnswerSysMes(false);
+              })
+        .Then("TfmSave", [&](TForm* top) { test::ChooseSlot(top, 0); })
         .Then("TfmSysMes",
               [&](TForm*) {
                 l->loaded = shot();
@@ -345,6 +362,46 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
       " mousedown 1 sleep 0.15 mouseup 1 sleep 0.1 mousedown 1 sleep 0.05 mouseup 1");
   EXPECT_EQ(WaitForSize(display, window, {1280, 1024}), Bounds(0, 0, 1280, 1024));
   EXPECT_TRUE(maximised());
+}
+
+// Another client takes the focus and the game takes it back; then the window manager closes the
+// game: the quit question shows, and its OK ends the game with status 0.
+TEST_F(WindowManager, TheCaptionFollowsTheFocusAndTheWindowManagersCloseAsksBeforeTheGameEnds) {
+  if (!TWindowManagerDisplay::HaveTool("xmessage")) GTEST_SKIP() << "xmessage is missing";
+  const TLearned& learned = Learned();
+  ASSERT_FALSE(learned.start.Empty() || learned.startUnfocused.Empty() || learned.quit.Empty());
+  ASSERT_GT(ComparePixmaps(learned.start, learned.startUnfocused), 0) << "the caption looks the same either way";
+  display_ = std::make_unique<TWindowManagerDisplay>(TSize{1280, 1024});
+  const TWindowManagerDisplay& display = *display_;
+  if (!display.Ok()) GTEST_SKIP() << "no Xvfb or no openbox";
+  const std::string window = StartGame(display);
+  ASSERT_FALSE(window.empty()) << "no window";
+  EXPECT_EQ(WaitForSize(display, window, {800, 600}), Bounds(240, 212, 800, 600));
+  EXPECT_EQ(ComparePixmaps(WaitForPicture(display, window, learned.start), learned.start), 0);
+
+  // A small client in the screen's corner, beside the game's window, takes the focus.
+  const std::string otherWindow = display_->StartClient("vdmq another program", 60s);
+  ASSERT_FALSE(otherWindow.empty()) << "no window of the other program";
+  display.Run("wmctrl -i -a " + otherWindow);
+  const TPixmap unfocused = WaitForPicture(display, window, learned.startUnfocused);
+  Keep(unfocused, "start_unfocused");
+  EXPECT_EQ(ComparePixmaps(unfocused, learned.startUnfocused), 0) << "the start screen's caption drawn inactive";
+  display.Run("wmctrl -i -a " + window);
+  EXPECT_EQ(ComparePixmaps(WaitForPicture(display, window, learned.start), learned.start), 0)
+      << "the caption active again";
+
+  // The window manager's close: the question over the start screen, and OK ends the game.
+  display.Run("wmctrl -i -c " + window);
+  const TPixmap quit = WaitForPicture(display, window, learned.quit, kPointerMarks);
+  Keep(quit, "quit_question");
+  ASSERT_LE(ComparePixmaps(quit, learned.quit), kPointerMarks) << "no quit question";
+  display.Run("xdotool mousemove --window " + window + " " + std::to_string(learned.quitOk.X) + " " +
+              std::to_string(learned.quitOk.Y) + " click 1");
+  int status = -1;
+  ASSERT_TRUE(TWindowManagerDisplay::WaitUntil([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 60s))
+      << "the game did not end";
+  game_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(WindowManager, OnAWideDisplayTheMaximisedWindowStopsAtTheGamesLargestSize) {

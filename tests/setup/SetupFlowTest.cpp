@@ -1,6 +1,7 @@
 // The whole setup program, run headless through SetupMain over the fake services: the start
-// checks, the hand-over to the installer, the game start and the uninstall. The sandbox stands for
-// drive C:, so even its root may be named.
+// checks, the hand-over to the installer, the game start, the uninstall, the end from outside or
+// from the desktop, and the caption that follows the focus. The sandbox stands for drive C:, so
+// even its root may be named.
 
 #include <gtest/gtest.h>
 
@@ -602,27 +603,76 @@ TEST(SetupUninstall, AnInstallPathEmptiedMeanwhileOnlyUpdatesTheButtons) {
 
 // ---------------------------------------------------------------- ended from outside
 
-// A termination signal closes the dialog, and a question over it, without doing anything of the
-// question; the program ends with status 0 and lets its mutex go.
-TEST(SetupEnd, ATerminationSignalEndsTheProgramWithoutActing) {
-  for (const bool inQuestion : {false, true}) {
-    SCOPED_TRACE(inQuestion ? "the uninstall question" : "the dialog");
-    TSetupSandbox sb;
-    const TListing before = sb.Listing();
-    const std::string registry = sb.RegistryText();
-    TSetupRun run;
-    if (inQuestion) run.Click("btnUnInst");
-    run.Then([&] {
-      EXPECT_EQ(TopModal() != nullptr, inQuestion);
-      EXPECT_TRUE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
-      raise(SIGTERM);
-    });
-    EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(sb.Listing(), before);
-    EXPECT_EQ(sb.RegistryText(), registry);
-    EXPECT_TRUE(sb.sys.process->starts.empty());
-    EXPECT_FALSE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
-  }
+// A termination signal, and the window manager's close, close the dialog and a question over it
+// without doing anything of the question; the program ends with status 0 and lets its mutex go.
+TEST(SetupEnd, ATerminationSignalOrTheWindowManagersCloseEndsTheProgramWithoutActing) {
+  for (const bool bySignal : {true, false})
+    for (const bool inQuestion : {false, true}) {
+      SCOPED_TRACE(std::string(bySignal ? "a signal in " : "a close request in ") +
+                   (inQuestion ? "the uninstall question" : "the dialog"));
+      TSetupSandbox sb;
+      const TListing before = sb.Listing();
+      const std::string registry = sb.RegistryText();
+      TSetupRun run;
+      if (inQuestion) run.Click("btnUnInst");
+      run.Then([&] {
+        EXPECT_EQ(TopModal() != nullptr, inQuestion);
+        EXPECT_TRUE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
+        if (bySignal) {
+          raise(SIGTERM);
+        } else {
+          TInputEvent close;
+          close.kind = TInputEvent::CloseRequest;
+          dynamic_cast<THeadlessBackend&>(App().Backend()).Inject(close);
+        }
+      });
+      EXPECT_EQ(run.Run(), 0);
+      EXPECT_EQ(sb.Listing(), before);
+      EXPECT_EQ(sb.RegistryText(), registry);
+      EXPECT_TRUE(sb.sys.process->starts.empty());
+      EXPECT_FALSE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
+    }
+}
+
+// ---------------------------------------------------------------- the focus
+
+// Another program takes the focus and gives it back: the dialog's caption is drawn inactive and
+// active again; a message box opened meanwhile opens inactive and turns active with the focus.
+TEST(SetupFocus, TheActiveWindowsCaptionFollowsTheFocusOfTheOsWindow) {
+  TSetupSandbox sb;
+  // The caption's colour beside its text (the dialog shows no caption buttons; the box's close
+  // button lies at its right end).
+  const auto caption = [](const TForm* f) {
+    const TRect r = f->CaptionRect();
+    const std::uint32_t pixel = f->Store().Pixel(r.Left + r.Width() * 3 / 4, r.Top + 2);
+    return pixel == ColorToPixel(clActiveCaption)     ? "active"
+           : pixel == ColorToPixel(clInactiveCaption) ? "inactive"
+                                                      : "?";
+  };
+  const auto focus = [](bool focused) { dynamic_cast<THeadlessBackend&>(App().Backend()).WmFocus(focused); };
+  std::vector<std::string> seen;
+  TSetupRun run;
+  run.Then([&] {
+       seen.push_back(std::string("dialog ") + caption(fmMain));
+       focus(false);
+     })
+      .Then([&] {
+        seen.push_back(std::string("dialog ") + caption(fmMain));
+        vdmq::Click(fmMain->btnUnInst, mbLeft, false);
+      })
+      .Then([&] {
+        seen.push_back(std::string("box ") + caption(TopModal()) + ", dialog " + caption(fmMain));
+        focus(true);
+      })
+      .Then([&] { seen.push_back(std::string("box ") + caption(TopModal()) + ", dialog " + caption(fmMain)); })
+      .Answer("Cancel")
+      .Then([&] {
+        seen.push_back(std::string("dialog ") + caption(fmMain));
+        fmMain->Close();
+      });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog active", "dialog inactive", "box inactive, dialog inactive",
+                                            "box active, dialog inactive", "dialog active"}));
 }
 
 // ---------------------------------------------------------------- hostile values

@@ -1,8 +1,9 @@
 #pragma once
 // A desktop for the tests of the real programs as desktop windows: a virtual X server (Xvfb) of a
-// chosen size with a black root and a window manager (openbox) on it, and the X tools the tests
-// read and drive it with (xdotool, wmctrl, xprop, xwininfo, xwd). The server and the window manager
-// get none of the test's output descriptors, die with the test process, and end with the object.
+// chosen size with a black root and a window manager (openbox) on it, the X tools the tests read
+// and drive it with (xdotool, wmctrl, xprop, xwininfo, xwd), and other programs' windows beside
+// the one tested (xmessage). The server, the window manager and those programs get none of the
+// test's output descriptors, die with the test process, and end with the object.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -61,6 +62,7 @@ class TWindowManagerDisplay {
                     std::chrono::seconds(30));
   }
   ~TWindowManagerDisplay() {
+    for (pid_t& client : clients_) Stop(client);
     Stop(wmPid_);
     Stop(serverPid_);
   }
@@ -90,6 +92,22 @@ class TWindowManagerDisplay {
     WaitUntil(
         [&] {
           id = Run("xdotool search --onlyvisible --pid " + std::to_string(pid));
+          if (const size_t nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
+          return !id.empty();
+        },
+        limit);
+    return id;
+  }
+  // Starts another program's small window in the screen's top-left corner (xmessage under that
+  // title), which ends with the display; its window, or "" after the time limit.
+  std::string StartClient(const std::string& title, std::chrono::seconds limit) {
+    const pid_t pid = Start({"xmessage", "-geometry", "+0+0", "-title", title, title}, name_, -1);
+    if (pid <= 0) return {};
+    clients_.push_back(pid);
+    std::string id;
+    WaitUntil(
+        [&] {
+          id = Run("xdotool search --onlyvisible --name '^" + title + "$'");
           if (const size_t nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
           return !id.empty();
         },
@@ -222,6 +240,7 @@ class TWindowManagerDisplay {
   std::string name_;
   pid_t serverPid_ = -1;
   pid_t wmPid_ = -1;
+  std::vector<pid_t> clients_;
   bool ok_ = false;
 };
 

@@ -284,6 +284,62 @@ TEST_F(DesktopTest, CloseBoxOfThePlainFrameClosesAndTheMainFormEndsTheProgram) {
   EXPECT_TRUE(App().Terminated());
 }
 
+TEST_F(DesktopTest, TheWindowSystemsCloseReachesTheMainFormUnderAModalWindowAndAfterAnOpenPopupMenu) {
+  TMainLike* m = nullptr;
+  App().CreateForm(m);
+  m->Show();
+  // The main form's close query records where the program stood when it was asked.
+  std::vector<std::string> asked;
+  m->OnCloseQuery = [&](TComponent*, bool& can) {
+    asked.push_back(std::string(TopModal() != nullptr ? TopModal()->ClassName() : "none") +
+                    (Desktop().PopupWindow != nullptr ? " with a menu" : ""));
+    can = false;
+  };
+  TDialogLike* d = nullptr;
+  App().CreateForm(d);
+  TPopupMenu menu(&App());
+  auto* item = new TMenuItem(&App());
+  item->Caption = "item";
+  menu.Add(item);
+  TMenuItem* chosen = item;
+  d->ok->ModalResult = mrNone;
+  d->ok->OnClick = [&](TComponent*) { chosen = menu.Popup(100, 100); };
+  const auto closeRequest = [&] {
+    TInputEvent close;
+    close.kind = TInputEvent::CloseRequest;
+    session.Backend.Inject(close);
+  };
+  int step = 0;
+  session.Backend.Driver = [&] {
+    ++step;
+    if (step == 1) {
+      closeRequest();  // under the modal window
+    } else if (step == 2) {
+      Click(d->ok, mbLeft, false);  // opens the menu
+    } else if (step == 3) {
+      EXPECT_NE(Desktop().PopupWindow, nullptr);
+      closeRequest();  // the menu closes, then the main form is asked
+    } else {
+      d->ModalResult = mrOk;
+    }
+    return true;
+  };
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(asked, (std::vector<std::string>{"TDialogLike", "TDialogLike"}));
+  EXPECT_EQ(chosen, nullptr);
+  EXPECT_EQ(step, 4);
+  EXPECT_FALSE(App().Terminated());
+  // With the close allowed, the main form's close ends the program, the modal window first.
+  m->OnCloseQuery = nullptr;
+  step = 0;
+  session.Backend.Driver = [&] {
+    if (++step == 1) closeRequest();
+    return step == 1;
+  };
+  EXPECT_EQ(d->ShowModal(), mrCancel);
+  EXPECT_TRUE(App().Terminated());
+}
+
 TEST_F(DesktopTest, PositionScreenCenterCentresOnEveryShow) {
   TDialogLike* d = nullptr;
   App().CreateForm(d);
