@@ -19,6 +19,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/PathMapper.h"
 #include "platform/sys/Process.h"
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/Services.h"
 
 namespace vdmq {
@@ -178,7 +179,7 @@ std::string TFileManager::GetFileNameNum(int kind, int number) {
 // Files named by game paths
 
 std::FILE* TGameFileSystem::Open(const std::string& path, const char* mode) {
-  return path.empty() || mode == nullptr ? nullptr : std::fopen(path.c_str(), mode);
+  return path.empty() || mode == nullptr ? nullptr : FOpenRegular(path, mode);
 }
 
 bool TGameFileSystem::Rename(const std::string& from, const std::string& to) {

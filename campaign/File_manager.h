@@ -78,7 +78,8 @@ TFileManager& GetFileManager();
 class TGameFileSystem {
  public:
   virtual ~TGameFileSystem() = default;
-  // fopen of the path; null when it cannot be opened.
+  // fopen of the path for a regular file only (FOpenRegular: never waits on a pipe, never writes
+  // through a link; "wbx" creates the file new); null when it cannot be opened.
   virtual std::FILE* Open(const std::string& path, const char* mode);
   // Moves a file over another in the same folder.
   virtual bool Rename(const std::string& from, const std::string& to);

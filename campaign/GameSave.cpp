@@ -134,14 +134,20 @@ class TFileCloser {
 // writes the blocks; the stream is flushed, synced and closed, then renamed over the target; then
 // the folder is synced, so that a power loss right after the save cannot undo the rename. The
 // temporary name carries the process number, so two programs saving into one folder never write
-// into each other's temporary file. On a failure before the rename the temporary file is removed
-// and the target is left as it was; a failed folder sync after it answers false as well (the
-// target then holds the new file, which may not survive a power loss).
+// into each other's temporary file. The temporary file is created new: a leftover of this process
+// (a regular file) is removed first, and anything else at its name (a link, a pipe, a folder) makes
+// the save fail without being touched, so a save never writes through what someone else put there.
+// A target that is a link or a pipe is replaced by the rename, never written through. On a failure
+// after the temporary file was made it is removed and the target is left as it was; a failed
+// folder sync after the rename answers false as well (the target then holds the new file, which
+// may not survive a power loss).
 template <class Write>
 bool WriteReplacing(const std::string& native, Write&& write) {
   TGameFileSystem& fs = GameFileSystem();
   const std::string temp = native + "." + std::to_string(getpid()) + ".tmp";
-  TFileCloser file(fs.Open(temp, "wb"));
+  struct stat st;
+  if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fs.Remove(temp);
+  TFileCloser file(fs.Open(temp, "wbx"));
   if (file.get() == nullptr) return false;
   bool ok = false;
   {

@@ -10,7 +10,9 @@
 // rename, so a save reported done survives a power loss. A save also removes the temporary files
 // that saves of programs no longer running left in the folder (killed before their rename); a
 // running copy's file and anything else stay. Every file operation of a save goes
-// through GameFileSystem (File_manager.h) on the slot's path mapped once. A load or a
+// through GameFileSystem (File_manager.h) on the slot's path mapped once. The temporary file is
+// created new, never through a link or a pipe at its name; a slot that is not a regular file (or a
+// link to one) shows as empty and is replaced by the rename, never written through. A load or a
 // new game is a transaction: the world tables and the map chips are snapshot first and restored on
 // any error (a thrown block error, a short read), so a half-loaded world never reaches play.
 

@@ -85,7 +85,9 @@ void StartCountryTurn(int country) {
   host.Sleep(kTurnPause);
   CentreOnCountry(country);
   if (player && !GetGameEndFlag()) {
-    host.PlayWave(GetFukukanVoice(), 2, false);
+    // Once the program is to end (the player's quit, or a request from outside during the pause),
+    // the turn is announced without the adjutant's voice.
+    if (!host.IsGameEnd()) host.PlayWave(GetFukukanVoice(), 2, false);
     host.SysMes(SJS("プレイヤーのターン"), SJS("確認"), 0);
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/base/GameError.h"
 #include "platform/base/LittleEndian.h"
 #include "platform/base/Sjis.h"
+#include "platform/sys/RegularFile.h"
 
 namespace vdmq {
 
@@ -27,7 +28,7 @@ bool TDatFile::Open(const std::string& path, const char* mode) {
   Close();
   error_ = false;
   if (mode == nullptr) return false;
-  stream_ = std::fopen(path.c_str(), mode);
+  stream_ = FOpenRegular(path, mode);
   owned_ = stream_ != nullptr;
   return stream_ != nullptr;
 }

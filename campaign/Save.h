@@ -28,7 +28,8 @@ constexpr int kDatStrMax = 32;
 class TDatFile {
  public:
   TDatFile() = default;
-  // Opens path with an fopen mode ("wb" to write, "rb" to read); IsOpen() tells the outcome.
+  // Opens path with an fopen mode ("wb" to write, "rb" to read), a regular file only (a pipe or a
+  // folder does not open, a write never goes through a link); IsOpen() tells the outcome.
   TDatFile(const std::string& path, const char* mode);
   // Works on a stream the caller opened and keeps (it is not closed here).
   explicit TDatFile(std::FILE* stream);

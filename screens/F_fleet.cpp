@@ -25,6 +25,9 @@ namespace vdmq {
 namespace {
 
 constexpr int kProfileTops[5] = {26, 40, 54, 68, 82};
+// The durability lines stand right-aligned in a column twelve cells wide from their place: the
+// line at its longest ends clear of the ship picture and the buttons beside it.
+constexpr int kCountWidth = 72;
 TfmFleet* openFleet = nullptr;
 
 bool SameShip(const TShipData& a, const TShipData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -64,7 +67,7 @@ TfmFleet::TfmFleet(TComponent* owner) : TCHF_Form(owner) {
     spbtnFo[s] = b;
     lbFoShipName[s] = MakeScreenLabel(this, "lbFo" + n + "ShipName", 48, 276 + 40 * s, "");
     lbFoShipName[s]->Tag = 4 + s;
-    lbFoShipCnt[s] = MakeScreenLabel(this, "lbFo" + n + "ShipCnt", 150, 296 + 40 * s, "");
+    lbFoShipCnt[s] = MakeScreenRightLabel(this, "lbFo" + n + "ShipCnt", 150, 296 + 40 * s, kCountWidth);
     lbFoShipCnt[s]->Tag = 7 + s;
   }
   imgShip = MakeScreenPicture(this, &plShip, "plShip", "imgShip", QoShip, 240, 168, 256, 160);

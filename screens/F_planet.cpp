@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kNameTops[TfmPlanet::kSlots] = {108, 156, 200, 248, 296};
 constexpr int kCntTops[TfmPlanet::kSlots] = {128, 176, 220, 268, 312};
+// The durability lines stand right-aligned in a column twelve cells wide from their place: the
+// line at its longest ends inside the slot panel, clear of the form's edge.
+constexpr int kCountWidth = 72;
 TfmPlanet* openPlanet = nullptr;
 
 }  // namespace
@@ -47,7 +50,7 @@ TfmPlanet::TfmPlanet(TComponent* owner) : TCHF_Form(owner) {
     spbtnSt[s] = b;
     lbStShipName[s] = MakeScreenLabel(this, "lbSt" + n + "ShipName", 408, kNameTops[s], "");
     lbStShipName[s]->Tag = 6 + s;
-    lbStShipCnt[s] = MakeScreenLabel(this, "lbSt" + n + "ShipCnt", 508, kCntTops[s], "");
+    lbStShipCnt[s] = MakeScreenRightLabel(this, "lbSt" + n + "ShipCnt", 508, kCntTops[s], kCountWidth);
     lbStShipCnt[s]->Tag = 11 + s;
   }
   btnSetShip = MakeScreenButton(this, "btnSetShip", 308, 340, 86, 28, SJS("配備"), "bc86_28_2");

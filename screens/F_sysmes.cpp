@@ -1,5 +1,8 @@
 #include "screens/F_sysmes.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "campaign/Character.h"
 #include "campaign/FileKinds.h"
 #include "campaign/Stdfunc.h"
@@ -8,6 +11,7 @@
 #include "platform/base/Sjis.h"
 #include "platform/core/Application.h"
 #include "platform/core/Desktop.h"
+#include "platform/core/MessageDialog.h"
 #include "platform/core/StdCtrls.h"
 #include "qolib/graphics/Qograph_rap.h"
 #include "screens/ScreenParts.h"
@@ -32,9 +36,26 @@ constexpr TLinePlace kLines[] = {
 };
 constexpr TPlace kOkWithCancel{252, 160, 86, 28};
 constexpr TPlace kSecondButton{344, 160, 86, 28};
+constexpr int kBoxW = 448, kBoxH = 197;
+constexpr int kLineLeft = 156, kLineH = 14;
+// The top of the fifth line: a taller box repeats the background's strip above it (the fourth
+// line's place with its rule) once for every line it adds there.
+constexpr int kGrowAt = 109;
 
 // The segment cut to the line limit without splitting a double-byte letter.
 std::string CutLine(std::string_view segment) { return std::string(SjisCut(segment, kSysMesLineBytes)); }
+
+TLabel* MakeLine(TfmSysMes* box, const std::string& name, int top, int tag) {
+  auto* l = new TLabel(box);
+  l->Name = name;
+  l->SetParent(box);
+  l->SetAutoSize(false);
+  l->SetBounds(kLineLeft, top, kSysMesLineWidth, kLineH);
+  l->Transparent = true;
+  l->SetFont(ScreenFont(14, true, clWhite));
+  l->Tag = tag;
+  return l;
+}
 
 }  // namespace
 
@@ -59,12 +80,12 @@ TfmSysMes::TfmSysMes(TComponent* owner) : TForm(owner) {
   Position = poScreenCenter;
   SetColor(clBlack);
   SetFont(ScreenFont(12, true, clWhite));
-  SetClientSize(448, 197);
+  SetClientSize(kBoxW, kBoxH);
 
   imgBg = new TImage(this);
   imgBg->Name = "imgBg";
   imgBg->SetParent(this);
-  imgBg->SetBounds(0, 0, 448, 197);
+  imgBg->SetBounds(0, 0, kBoxW, kBoxH);
   BindSurface(QoBG, *imgBg);
   plCmd = new TPanel(this);
   plCmd->Name = "plCmd";
@@ -83,17 +104,7 @@ TfmSysMes::TfmSysMes(TComponent* owner) : TForm(owner) {
   lbTitle->Transparent = true;
   lbTitle->SetBounds(12, 8, 0, 0);
   int tag = 1;
-  for (const TLinePlace& p : kLines) {
-    auto* l = new TLabel(this);
-    l->Name = p.Name;
-    l->SetParent(this);
-    l->SetAutoSize(false);
-    l->SetBounds(156, p.Top, 271, 14);
-    l->Transparent = true;
-    l->SetFont(ScreenFont(14, true, clWhite));
-    l->Tag = tag++;
-    this->*p.Field = l;
-  }
+  for (const TLinePlace& p : kLines) this->*p.Field = MakeLine(this, p.Name, p.Top, tag++);
   btnOk = MakeCommandButton(this, this, "btnOk", kOkWithCancel, SJS("ＯＫ"), CommandFaces(), 0);
   btnCancel = MakeCommandButton(this, this, "btnCancel", kSecondButton, "Cancel", CommandFaces(), 1);
 
@@ -117,12 +128,58 @@ void TfmSysMes::FormCreate(TComponent*) {
   QoBG.Change();
 }
 
-void TfmSysMes::FormShow(TComponent*) {
-  const std::array<std::string, 5> lines = SplitSysMesLines(Text);
-  for (int i = 0; i < 5; ++i) {
-    auto* label = dynamic_cast<TLabel*>(FindComponentByClass(this, "TLabel", i + 1));
-    if (label != nullptr) label->SetCaption(lines[static_cast<size_t>(i)]);
+std::vector<std::string> TfmSysMes::ShownLines(const std::string& text) const {
+  const TTextMeasure measure = [font = lbLine0->Font()](std::string_view s) {
+    TCanvas c;
+    c.Font = font;
+    return c.TextWidth(s);
+  };
+  // A bold letter's overstrike reaches one pixel past its advance.
+  const int width = kSysMesLineWidth - 1;
+  std::vector<std::string> lines;
+  for (const std::string& segment : SplitSysMesLines(text))
+    for (std::string& line : WrapText(segment, width, measure)) lines.push_back(std::move(line));
+  while (lines.size() > kSysMesLines && lines.back().empty()) lines.pop_back();
+  const int roomBelow = std::max(0, Desktop().ScreenSize().cy - kBoxH);
+  ElideLines(lines, kSysMesLines + static_cast<size_t>(roomBelow / kSysMesLinePitch), width, measure);
+  lines.resize(std::max(lines.size(), kSysMesLines));
+  return lines;
+}
+
+void TfmSysMes::HoldLines(size_t count) {
+  const size_t extra = std::max(count, kSysMesLines) - kSysMesLines;
+  while (MoreLines.size() < extra) {
+    const int n = static_cast<int>(kSysMesLines + MoreLines.size());
+    MoreLines.push_back(MakeLine(this, "lbLine" + std::to_string(n), kLines[0].Top + kSysMesLinePitch * n, n + 1));
   }
+  for (size_t i = 0; i < MoreLines.size(); ++i) {
+    if (i >= extra) MoreLines[i]->SetCaption("");
+    MoreLines[i]->SetVisible(i < extra);
+  }
+  const int grow = static_cast<int>(extra) * kSysMesLinePitch;
+  if (ClientHeight() == kBoxH + grow) return;
+  SetClientSize(kBoxW, kBoxH + grow);
+  imgBg->SetBounds(0, 0, kBoxW, kBoxH + grow);
+  QoBG.SetHeight(kBoxH + grow);
+  DrawBmpPackById(&QoBG, 0, 0, kFileKindMessageBoxBackground, -1);
+  if (grow > 0) {
+    // The part below moves down (a copy within the surface reads before it writes), then the strip
+    // above fills the gap.
+    QoBG.PutDib(0, kGrowAt + grow, &QoBG, 0, kGrowAt, kBoxW, kBoxH - kGrowAt);
+    for (int y = kGrowAt; y < kGrowAt + grow; y += kSysMesLinePitch)
+      QoBG.PutDib(0, y, &QoBG, 0, kGrowAt - kSysMesLinePitch, kBoxW, kSysMesLinePitch);
+  }
+  QoBG.Change();
+}
+
+void TfmSysMes::FormShow(TComponent*) {
+  const std::vector<std::string> lines = ShownLines(Text);
+  for (size_t i = 0; i < kSysMesLines; ++i) {
+    auto* label = dynamic_cast<TLabel*>(FindComponentByClass(this, "TLabel", static_cast<long long>(i) + 1));
+    if (label != nullptr) label->SetCaption(lines[i]);
+  }
+  for (size_t i = 0; i < MoreLines.size(); ++i)
+    MoreLines[i]->SetCaption(kSysMesLines + i < lines.size() ? lines[kSysMesLines + i] : "");
 }
 
 void TfmSysMes::btnOkClick(TComponent*) {
@@ -141,22 +198,43 @@ void TfmSysMes::imgBgMouseDown(TComponent*, TMouseButton, TShiftState, int, int 
   Perform(WM_SYSCOMMAND, 0xF012);
 }
 
-int SysMesEx(const std::string& text, const std::string& caption, int withCancel, int kind, int number) {
-  TfmSysMes* box = fmSysMes;
-  if (box == nullptr || box->Visible()) return 2;
+namespace {
+
+// Shows a box modally with the text, the caption, the buttons and the portrait; its answer.
+int AskIn(TfmSysMes* box, const std::string& text, const std::string& caption, int withCancel, int kind, int number) {
   box->Result = 2;
   box->Text = text;
+  box->HoldLines(box->ShownLines(text).size());
+  const int down = box->ClientHeight() - kBoxH;
+  box->btnCancel->SetBounds(kSecondButton.Left, kSecondButton.Top + down, kSecondButton.Width, kSecondButton.Height);
   if (withCancel == 1) {
-    box->btnOk->SetBounds(kOkWithCancel.Left, kOkWithCancel.Top, kOkWithCancel.Width, kOkWithCancel.Height);
+    box->btnOk->SetBounds(kOkWithCancel.Left, kOkWithCancel.Top + down, kOkWithCancel.Width, kOkWithCancel.Height);
     box->btnCancel->SetVisible(true);
   } else {
-    box->btnOk->SetBounds(kSecondButton.Left, kSecondButton.Top, kSecondButton.Width, kSecondButton.Height);
+    box->btnOk->SetBounds(kSecondButton.Left, kSecondButton.Top + down, kSecondButton.Width, kSecondButton.Height);
     box->btnCancel->SetVisible(false);
   }
   box->lbTitle->SetCaption(caption);
   if (DrawBmpPackById(&box->QoCmd, 0, 0, kind, number)) box->QoCmd.Change();
   box->ShowModal();
   return box->Result;
+}
+
+}  // namespace
+
+int SysMesEx(const std::string& text, const std::string& caption, int withCancel, int kind, int number) {
+  TfmSysMes* box = fmSysMes;
+  if (box == nullptr || box->Visible()) return 2;
+  return AskIn(box, text, caption, withCancel, kind, number);
+}
+
+int SysMesOnTop(const std::string& text, const std::string& caption, int withCancel) {
+  if (fmSysMes == nullptr) return 2;
+  if (!fmSysMes->Visible()) return SysMes(text, caption, withCancel);
+  // A box of its own over the one that is open, made and freed for this question.
+  std::unique_ptr<TfmSysMes> box(new TfmSysMes(nullptr));
+  box->AfterConstruction();
+  return AskIn(box.get(), text, caption, withCancel, kFileKindCommanderPortrait, GetEventCharacterCg(GetFukukan()));
 }
 
 int SysMes(const std::string& text, const std::string& caption, int withCancel) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/core/Form.h"
 #include "qolib/graphics/QoTDib.h"
@@ -33,9 +34,20 @@ class TfmSysMes : public TForm {
   TCHBcBitBtn* btnOk = nullptr;
   TCHBcBitBtn* btnCancel = nullptr;
 
+  // Lines below the fifth, made when a text needs them: lbLine5, lbLine6 ... (Tag 6, 7 ...).
+  std::vector<TLabel*> MoreLines;
+
   // The text being shown (CP932, "<BR>" between lines) and the answer: 1 OK, 2 Cancel.
   std::string Text;
   int Result = 2;
+
+  // The lines the box shows for a text: its five segments, each wrapped at the width of a line.
+  // There are at least five; the box holds as many as the screen allows, the last one elided
+  // when the text needs more.
+  std::vector<std::string> ShownLines(const std::string& text) const;
+  // Sizes the box for that many lines: from the sixth on, each adds one line's height, the
+  // background's ruled text panel grows with it and the buttons move down.
+  void HoldLines(size_t count);
 
   // --- handlers ---
   void FormCreate(TComponent* sender);
@@ -50,6 +62,10 @@ extern TfmSysMes* fmSysMes;
 
 // Longest line the box shows, in bytes.
 constexpr size_t kSysMesLineBytes = 511;
+// Lines the box shows without growing, their pitch and their width in pixels.
+constexpr size_t kSysMesLines = 5;
+constexpr int kSysMesLinePitch = 16;
+constexpr int kSysMesLineWidth = 271;
 
 // Splits a message into the box's five lines: at most five segments between "<BR>"s, each cut to
 // 511 bytes (510 where the 511th byte would split a double-byte letter); missing lines are empty.
@@ -62,5 +78,8 @@ int SysMes(const std::string& text, const std::string& caption, int withCancel);
 int SysMesEx(const std::string& text, const std::string& caption, int withCancel, int kind, int number);
 // The message box while a battle runs (the battle waits while it is open).
 int SysMesBt(const std::string& text, const std::string& caption, int withCancel);
+// The message box over whatever is open, the message box too: while it is shown, the question
+// comes in a second box of the same look, made for it and freed afterwards.
+int SysMesOnTop(const std::string& text, const std::string& caption, int withCancel);
 
 }  // namespace vdmq

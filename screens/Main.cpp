@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "battle/Btmain.h"
+#include "battle/Btqvmap.h"
 #include "campaign/Country.h"
 #include "campaign/FileKinds.h"
 #include "campaign/File_manager.h"
@@ -297,8 +298,19 @@ void TfmMain::FormDestroy(TComponent*) {
 }
 
 void TfmMain::Dispatch(TMessage& m) {
+  if (m.Msg == WM_CLOSE) {
+    WMClose();
+    return;
+  }
   TCHF_Form::Dispatch(m);
   if (m.Msg == WM_GETMINMAXINFO) WMGetMinMaxInfo(m);
+}
+
+void TfmMain::WMClose() {
+  // The desktop's close reaches the window whatever is open over it: the quit question comes on
+  // top, and OK ends the game in order as a termination signal does (the open windows, pauses and
+  // movies unwind, the options are written, the destroy handler runs).
+  if (ConfirmGameEnd()) App().EndInOrder();
 }
 
 void TfmMain::WMGetMinMaxInfo(TMessage& m) {
@@ -429,10 +441,32 @@ void TfmMain::TimerMainTimer(TComponent*) {}
 
 // --- quitting ---
 
+namespace {
+
+// True while the quit question is shown.
+bool quitAsked = false;
+
+// The quit question's box, on top of whatever is open: a running battle waits while it is shown,
+// and an open message box gets a second one over it.
+int AskQuit(const std::string& text, const std::string& caption) {
+  if (BtQvMap != nullptr && !GameHost().IsBattlePaused()) return GameHost().SysMesBt(text, caption, 1);
+  if (fmSysMes != nullptr && fmSysMes->Visible()) return SysMesOnTop(text, caption, 1);
+  return GameHost().SysMes(text, caption, 1);
+}
+
+}  // namespace
+
 bool ConfirmGameEnd() {
   if (IsGameEnd()) return true;
+  // One question at a time: asked again while it is shown (another close from the desktop), the
+  // answer is no and the shown question decides.
+  if (quitAsked) return false;
+  quitAsked = true;
+  struct TAsked {
+    ~TAsked() { quitAsked = false; }
+  } asked;
   GameHost().PlayWave(GetFukukanVoice(), 5, false);
-  if (GameHost().SysMes(SJS("ゲームを終了します。<BR>よろしいですか？"), SJS("確認"), 1) != 1) return false;
+  if (AskQuit(SJS("ゲームを終了します。<BR>よろしいですか？"), SJS("確認")) != 1) return false;
   gameEnd = true;
   return true;
 }

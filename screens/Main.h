@@ -30,7 +30,8 @@ using TSessionFactory = std::function<std::shared_ptr<void>()>;
 // made; 1 when the new-game data cannot be read; else 0 once the main window has closed. SIGTERM,
 // SIGINT and SIGHUP end the game in order wherever it stands, without the quit question: the modal
 // windows and pauses unwind, the options are written, the main window's destroy handler closes
-// help and media, and the lock goes.
+// help and media, and the lock goes. The window manager's close asks the quit question wherever the
+// game stands, and OK ends the game in the same order.
 int WinMain(const TSessionFactory& openSession);
 
 class TFileManager;
@@ -141,6 +142,8 @@ class TfmMain : public TCHF_Form {
   void MakeBarButton(const char* name);
   // The size limits of WM_GETMINMAXINFO.
   void WMGetMinMaxInfo(TMessage& m);
+  // The close from the desktop (the window manager's close, Alt+F4): WM_CLOSE.
+  void WMClose();
   // True while the map editor's tool window is shown.
   bool MapEditorVisible() const;
 
@@ -162,7 +165,8 @@ extern TfmMain* fmMain;
 
 // The quit question: true at once when the player has already confirmed or the program was asked
 // to end from outside (a termination signal), else asks and sets the quit flag on OK. The flag is
-// never cleared during the run.
+// never cleared during the run. The question comes on top of whatever is open (a running battle
+// waits meanwhile); while it is shown, asking again answers false at once.
 bool ConfirmGameEnd();
 // The quit flag, or a request to end from outside.
 bool IsGameEnd();

@@ -83,6 +83,13 @@ TLabel* MakeScreenLabel(TForm* owner, const std::string& name, int left, int top
   return l;
 }
 
+TLabel* MakeScreenRightLabel(TForm* owner, const std::string& name, int left, int top, int width, TColor color) {
+  TLabel* l = MakeScreenLabel(owner, name, left, top, "", color);
+  l->Alignment = taRightJustify;
+  l->SetBounds(left, top, width, l->Height());
+  return l;
+}
+
 TImage* MakeScreenBackground(TForm* owner, TQoTrueDib& surface, int width, int height) {
   auto* image = new TImage(owner);
   image->Name = "imgBG";

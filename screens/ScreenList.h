@@ -42,6 +42,11 @@ TCHBcSpeedButton* MakeScreenSpeedButton(TForm* owner, const std::string& name, i
 TLabel* MakeScreenLabel(TForm* owner, const std::string& name, int left, int top, const std::string& caption,
                         TColor color = clWhite);
 
+// The same, right-aligned: (left, top, width) is its place at rest, and whatever its text, the
+// text ends where that place ends (the screens' numbers stand in a column this way).
+TLabel* MakeScreenRightLabel(TForm* owner, const std::string& name, int left, int top, int width,
+                             TColor color = clWhite);
+
 // The background image filling a form's client area, with its surface bound to it.
 TImage* MakeScreenBackground(TForm* owner, TQoTrueDib& surface, int width, int height);
 // Draws the picture of a file kind onto the background surface.

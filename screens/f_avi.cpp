@@ -49,11 +49,16 @@ void PlayWave(int kind, int number, bool wait) {
   if (GetSysOption(kSysOptionPcm) == 0 || kind == -1 || fmMain == nullptr) return;
   TMediaPlayer* mp = fmMain->mpWav;
   mp->FileName = GetFileManager().GetFileNameNum(kind, number);
-  mp->DeviceType = EMediaDeviceType::WaveAudio;
-  mp->Open();  // closes the sound still open, cutting it off
-  mp->Wait = wait;
-  mp->Notify = false;
-  mp->Play();
+  // A sound file that cannot be played is shown in the exception display, as every media error is,
+  // without unwinding the caller: a turn start would otherwise stop half-way with the command bar
+  // disabled for good.
+  App().SafeCall([mp, wait] {
+    mp->DeviceType = EMediaDeviceType::WaveAudio;
+    mp->Open();  // closes the sound still open, cutting it off
+    mp->Wait = wait;
+    mp->Notify = false;
+    mp->Play();
+  });
 }
 
 void PlayWaveWait(int kind, int number) { PlayWave(kind, number, true); }
@@ -188,6 +193,8 @@ TfmAvi::TfmAvi(TComponent* owner) : TForm(owner) {
   mpAvi->DeviceType = EMediaDeviceType::AviVideo;
 
   OnShow = [this](TComponent* s) { FormShow(s); };
+  // The game's window may take another size while a movie plays: the movie stays in its middle.
+  OnResize = [this](TComponent*) { CentreMovie(); };
   plAvi->OnClick = [this](TComponent* s) { plAviClick(s); };
   mpAvi->OnNotify = [this](TComponent* s) { mpAviNotify(s); };
 }
@@ -230,10 +237,14 @@ void TfmAvi::FormShow(TComponent*) {
   const TSize screen = Desktop().ScreenSize();
   Desktop().SetCursorPos({screen.cx, screen.cy});
   SetClientSize(screen.cx, screen.cy);
-  plAvi->SetBounds((ClientWidth() - kMovieWidth) / 2, (ClientHeight() - kMovieHeight) / 2, kMovieWidth, kMovieHeight);
+  CentreMovie();
   displayRect_ = {0, 0, kMovieWidth, kMovieHeight};
   mpAvi->SetDisplayRect(displayRect_);
   mpAvi->Play();
+}
+
+void TfmAvi::CentreMovie() {
+  plAvi->SetBounds((ClientWidth() - kMovieWidth) / 2, (ClientHeight() - kMovieHeight) / 2, kMovieWidth, kMovieHeight);
 }
 
 void TfmAvi::plAviClick(TComponent*) {

@@ -35,6 +35,8 @@ class TfmAvi : public TForm {
   void mpAviNotify(TComponent* sender);
 
  private:
+  // Puts the movie's display in the middle of the window.
+  void CentreMovie();
   TMediaRect displayRect_{};
 };
 

@@ -1,8 +1,9 @@
 #include "setup/SetupForm.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "platform/base/GameError.h"
 #include "platform/base/Sjis.h"
 #include "platform/core/Application.h"
 #include "platform/sys/Files.h"
@@ -56,13 +57,13 @@ bool PrepareInstallerFolder(const std::string& folder) {
   return files.FolderExists(folder) && files.IsOwnedByUser(folder);
 }
 
-// A string value of the shell folders ("" when it cannot be read).
-std::string ShellFolder(TRegistry& reg, const char* name) {
-  try {
-    return reg.ReadString(name);
-  } catch (const EGameError&) {
-    return {};
-  }
+// The uninstall's last report: its end, and each of the product's folders that stayed because the
+// system refused to delete all of it.
+std::string UninstallReport(const std::vector<std::string>& stayed) {
+  if (stayed.empty()) return SJS("アンインストールを終了しました。");
+  std::string text = SJS("アンインストールを終了しましたが、\n次のフォルダーは削除できませんでした。\n");
+  for (const std::string& folder : stayed) text += "\n" + folder;
+  return text;
 }
 
 }  // namespace
@@ -151,12 +152,13 @@ void TfmMain::btnUnInstClick(TComponent*) {
   const TSetupNames& names = Names();
   // Read again: the value may have changed since the window opened.
   const std::string installPath = GetInstallPath();
-  const auto base = FolderOfValue(installPath);
-  // A native value that names no folder as a Linux path counts as an empty one.
-  if (installPath.empty() || (installPath[0] == '/' && !base)) {
+  if (installPath.empty()) {
     UpdateButtons();
     return;
   }
+  // A value that names no folder safely (relative, or native with a name no game path can carry)
+  // leaves every folder alone: only the registry-only question is asked.
+  const auto base = FolderOfValue(installPath);
   TFileService& files = *Sys().files;
   const std::string shown = ShownFolder(installPath, names.gameFolder);
   std::optional<std::string> gameFolder;
@@ -172,18 +174,18 @@ void TfmMain::btnUnInstClick(TComponent*) {
                 SJS("フォルダー以下に本製品のファイルが存在しません\nすでに手動で削除、または移動された可能性があります"
                     "\n\nレジストリの情報のみ削除します。\nよろしいですか？");
   if (App().MessageBox(question, SJS("確認"), MB_OKCANCEL) == IDOK) {
-    if (present) RemoveProductFolder(*gameFolder);
-    std::string desktop, programs;
-    TRegistry reg;
-    if (reg.OpenKey(kShellFoldersKey, false)) {
-      desktop = ShellFolder(reg, "Desktop");
-      programs = ShellFolder(reg, "Programs");
-    }
+    std::vector<std::string> stayed;
+    if (present && !RemoveProductFolder(*gameFolder)) stayed.push_back(shown);
+    const std::string desktop = GetShellFolder("Desktop");
+    const std::string programs = GetShellFolder("Programs");
     // Without a shell folder its entry would be named at the root of the drive: it is left alone.
-    if (const auto folder = FolderOfValue(programs)) RemoveProductFolder(JoinPath(*folder, names.startMenuFolder));
+    if (const auto folder = FolderOfValue(programs);
+        folder && !RemoveProductFolder(JoinPath(*folder, names.startMenuFolder))) {
+      stayed.push_back(ShownFolder(programs, names.startMenuFolder));
+    }
     if (const auto folder = FolderOfValue(desktop)) files.DeleteFile(JoinPath(*folder, names.desktopLink));
     DeleteProductRegKey();
-    App().MessageBox(SJS("アンインストールを終了しました。"), SJS("報告"), MB_OK);
+    App().MessageBox(UninstallReport(stayed), SJS("報告"), MB_OK);
   }
   UpdateButtons();
 }

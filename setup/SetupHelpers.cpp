@@ -10,6 +10,7 @@
 #include "platform/sys/PathMapper.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/RegistryStore.h"
 #include "platform/sys/Services.h"
 
 namespace vdmq::setup {
@@ -50,17 +51,21 @@ std::string InstallerFolderName() {
   return name;
 }
 
-// True when the folder is an installer copy that may go: named "qinst_t", not the installation
-// medium's own installer folder, and either a link (which goes as a link) or a folder of the user's.
+bool IsProtected(const std::optional<TFileId>& id, const std::vector<TFileId>& protectedFolders) {
+  return id && std::ranges::find(protectedFolders, *id) != protectedFolders.end();
+}
+
+// True when the folder is an installer copy that may go: named "qinst_t", and either a link (which
+// goes as a link, never its target) or a folder of the user's that is none of the protected ones.
 bool IsInstallerCopy(const std::string& folder) {
   TFileService& files = *Sys().files;
   const std::string native = TrimmedNative(folder);
   const size_t slash = native.rfind('/');
   const std::string last = slash == std::string::npos ? native : native.substr(slash + 1);
   if (!SjisEqualNoCase(last, InstallerFolderName())) return false;
-  if (native == TrimmedNative(JoinPath(Sys().process->ProgramFolder(), InstallerFolderName()))) return false;
   if (files.IsLink(folder)) return true;
-  return files.FolderExists(folder) && files.IsOwnedByUser(folder);
+  return files.FolderExists(folder) && files.IsOwnedByUser(folder) &&
+         !IsProtected(files.Identity(folder), ProtectedFolders());
 }
 
 // The names of a value, split at "/" for a native value and at either separator otherwise (a "\"
@@ -106,7 +111,7 @@ std::optional<std::string> FolderOfNativeValue(std::string_view value) {
   return game;
 }
 
-void CopyBelow(const std::string& copyRoot, std::string_view targetBase, const std::string& source,
+void CopyBelow(const std::optional<TFileId>& copyRoot, std::string_view targetBase, const std::string& source,
                const std::string& relative, int depth) {
   TFileService& files = *Sys().files;
   const auto entries = files.FindAll(source);
@@ -115,9 +120,9 @@ void CopyBelow(const std::string& copyRoot, std::string_view targetBase, const s
   for (const TFindEntry& e : *entries) {
     if (!e.isFolder || e.isLink) continue;
     const std::string from = JoinPath(source, e.name);
-    // The copy itself, met inside the source (a temporary folder below the medium), is not copied
-    // into itself.
-    if (depth >= TFileService::kMaxTreeDepth || TrimmedNative(from) == copyRoot) continue;
+    // The copy itself, met inside the source (a temporary folder below the medium, however it is
+    // reached), is not copied into itself.
+    if (depth >= TFileService::kMaxTreeDepth || (copyRoot && files.Identity(from) == copyRoot)) continue;
     files.CreateDirectory(JoinPath(target, e.name));
     CopyBelow(copyRoot, targetBase, from, JoinPath(relative, e.name), depth + 1);
   }
@@ -164,6 +169,16 @@ bool DeleteProductRegKey() { return TRegistry().DeleteKey(Names().productKey); }
 std::uint64_t GetDiskFreeMB(std::string_view path) {
   const std::optional<std::uint64_t> bytes = Sys().files->FreeBytes(path);
   return bytes ? *bytes / 1024 / 1024 : 0;
+}
+
+std::string GetShellFolder(const char* name) {
+  TRegistry reg;
+  if (!reg.OpenKey(kShellFoldersKey, false)) return {};
+  try {
+    return reg.ReadString(name);
+  } catch (const EGameError&) {
+    return {};  // not a string
+  }
 }
 
 void RunProgram(std::string_view program, const std::string* commandLine) {
@@ -227,31 +242,36 @@ std::string ShownFolder(std::string_view value, std::string_view name) {
   return native ? Utf8ToSjis(real) : GamePath(real);
 }
 
-void DeleteFolderTree(std::string_view folder) {
+std::vector<TFileId> ProtectedFolders() {
   TFileService& files = *Sys().files;
-  if (const auto entries = files.FindAll(folder)) {
-    for (const TFindEntry& e : *entries) {
-      if (e.isFolder && !e.isLink) files.DeleteTree(JoinPath(folder, e.name));
-    }
+  std::vector<std::string> folders = {Sys().process->ProgramFolder(),
+                                      JoinPath(Sys().process->ProgramFolder(), InstallerFolderName()),
+                                      files.TempPath()};
+  for (const char* shell : {"Desktop", "Programs"}) {
+    if (const auto folder = FolderOfValue(GetShellFolder(shell))) folders.push_back(*folder);
   }
-  if (const auto rest = files.FindAll(folder)) {
-    for (const TFindEntry& e : *rest) files.DeleteFile(JoinPath(folder, e.name));
+  std::vector<TFileId> ids;
+  for (const std::string& folder : folders) {
+    if (const auto id = files.Identity(folder)) ids.push_back(*id);
   }
+  return ids;
 }
+
+bool DeleteFolderTree(std::string_view folder) { return Sys().files->DeleteTree(folder, ProtectedFolders()); }
 
 void CopyFolderTree(std::string_view targetBase, std::string_view sourceFolder, std::string_view relative) {
-  CopyBelow(TrimmedNative(JoinPath(targetBase, relative)), targetBase, std::string(sourceFolder), std::string(relative),
-            1);
+  CopyBelow(Sys().files->Identity(JoinPath(targetBase, relative)), targetBase, std::string(sourceFolder),
+            std::string(relative), 1);
 }
 
-void RemoveProductFolder(std::string_view folder) {
+bool RemoveProductFolder(std::string_view folder) {
   TFileService& files = *Sys().files;
   if (files.IsLink(folder)) {
     files.DeleteFile(folder);
-    return;
+  } else {
+    DeleteFolderTree(folder);
   }
-  DeleteFolderTree(folder);
-  files.RemoveDirectory(folder);
+  return !files.IsLink(folder) && !files.FolderExists(folder);
 }
 
 void RemoveInstallerCopy() {

@@ -6,12 +6,16 @@
 //
 // The product's folders are the only ones the setup program ever deletes: the game folder named by
 // "InstallPath", the installer copy named by "TempPath" (only when it is one), the Start-menu
-// folder and the desktop link. Each is checked before it goes (see the functions below).
+// folder and the desktop link. Each is checked before it goes (see the functions below), and the
+// folders it must never delete are known by their identity, not by the text of their paths.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/sys/Files.h"
 
 namespace vdmq::setup {
 
@@ -42,6 +46,8 @@ bool DeleteProductRegKey();
 
 // Free megabytes (bytes / 1024 / 1024) of the file system holding the path; 0 when it cannot be asked.
 std::uint64_t GetDiskFreeMB(std::string_view path);
+// A string value of the player's shell folders ("Desktop", "Programs"); "" when it cannot be read.
+std::string GetShellFolder(const char* name);
 // Starts a program (null: no command line); whether it started is not checked.
 void RunProgram(std::string_view program, const std::string* commandLine);
 // One argument quoted so that the command-line splitter gives it back exactly (blanks, double
@@ -69,23 +75,30 @@ std::string ShownFolder(std::string_view value, std::string_view name);
 
 // ---- Trees -----------------------------------------------------------------------------------
 
-// Empties a folder in two passes: every sub-folder is emptied and removed, then every remaining
-// entry is deleted (read-only files and whatever cannot go stay, silently). A link is deleted as a
-// link and never entered. The folder itself stays for the caller.
-void DeleteFolderTree(std::string_view folder);
+// The folders the setup program must never delete, by identity: the installation medium's folder
+// (SETUP's own) and its installer folder, the temporary folder, and the player's desktop and
+// application-entry folders (those that exist). A path that reaches one of them through a link,
+// "..", a bind mount or another letter case reaches the same identity.
+std::vector<TFileId> ProtectedFolders();
+// Deletes a folder with everything below it, whatever the entries are named and whether they are
+// read-only. A link is deleted as a link and never entered; a protected folder (and so every folder
+// holding it) is neither entered nor deleted, nor is a folder mounted inside the tree. True when
+// everything went; false when anything stayed (also what the system refused to delete).
+bool DeleteFolderTree(std::string_view folder);
 // Copies sourceFolder into targetBase + relative: the sub-folders first (created, then copied
 // recursively), then the regular files, replacing older copies and made writable for the user
 // (the other permission bits stay, so programs stay executable). Links are neither copied nor
 // followed; failures are ignored.
 void CopyFolderTree(std::string_view targetBase, std::string_view sourceFolder, std::string_view relative);
-// Removes one of the product's folders: a link standing there goes as a link; a folder is emptied
-// and removed.
-void RemoveProductFolder(std::string_view folder);
+// Removes one of the product's folders: a link standing there goes as a link; a folder goes with
+// DeleteFolderTree. True when neither a folder nor a link stands there any more.
+bool RemoveProductFolder(std::string_view folder);
 
 // The game start's clean-up of the installer copy named by "TempPath": the copy goes when the
-// value names the user's own folder (or a link) called "qinst_t" other than the installation
-// medium's; any other non-empty value deletes nothing. A non-empty value is deleted either way,
-// an empty one is kept. Failures are ignored.
+// value names the user's own folder (or a link) called "qinst_t" that is none of the protected
+// folders (the installation medium's installer folder among them, however the value reaches it);
+// any other non-empty value deletes nothing. A non-empty value is deleted either way, an empty one
+// is kept. Failures are ignored.
 void RemoveInstallerCopy();
 
 }  // namespace vdmq::setup

@@ -1,5 +1,7 @@
 #include "platform/core/Application.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <optional>
 #include <sstream>
@@ -117,6 +119,9 @@ void TApplication::Minimize() {
   minimized_ = true;
   if (backend_) backend_->MinimizeApp();
 }
+
+// Called on the loop thread: the next message the loop takes sees the request.
+void TApplication::EndInOrder() { RequestEnd(SIGTERM); }
 
 void TApplication::Post(TControl* target, const TMessage& m) {
   {

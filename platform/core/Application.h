@@ -89,6 +89,11 @@ class TApplication : public TComponent {
   void ProcessMessages();
   void Terminate();
   bool Terminated() const { return terminated_; }
+  // Ends the program in order from inside, as a termination signal does from outside: the same
+  // request (EndRequest answers SIGTERM), so every modal loop, pause and media wait ends alike and
+  // the program's entry finishes as it does after the signal. The request is forgotten when the
+  // program's end-signal watcher (TEndSignals) goes.
+  void EndInOrder();
   // The platform message box: a layer form shown modally; answers IDOK / IDCANCEL / IDYES / IDNO.
   int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
   // The default exception display (message box, caption = Title, stop icon).

@@ -23,9 +23,12 @@ struct TInputEvent {
     Char,
     CloseRequest,
     ScreenResized,
-    WindowState
+    WindowState,
+    WindowFocus
   } kind = MouseMove;
-  int x = 0, y = 0;   // screen point (mouse), new size (ScreenResized), wheel delta in x, TOsWindowState in x
+  // screen point (mouse), new size (ScreenResized), wheel delta in x, TOsWindowState in x, and for
+  // WindowFocus 1 in x when the OS window took the keyboard focus, 0 when another window took it
+  int x = 0, y = 0;
   int button = 0;     // 0 left, 1 right, 2 middle
   unsigned vk = 0;    // key code (KeyDown/KeyUp) or character byte (Char)
   unsigned mods = 0;  // kModShift | kModCtrl | kModAlt

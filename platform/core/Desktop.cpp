@@ -65,6 +65,8 @@ void TDesktop::Activate(TForm* f, bool byClick) {
     send(f, WM_NCACTIVATE, 1);
     send(f, WM_ACTIVATE, byClick ? WA_CLICKACTIVE : WA_ACTIVE);
     send(f, CM_ACTIVATE, 0);
+    // A window activated while another program has the focus shows an inactive caption.
+    if (!focused_ && active_ == f) send(f, WM_NCACTIVATE, 0);
   }
 }
 
@@ -199,19 +201,46 @@ void TDesktop::HandleInput(const TInputEvent& ev) {
       mods_ = ev.mods;
       RouteKey(ev);
       break;
-    case TInputEvent::CloseRequest: {
-      // The OS window's close box: the main window's close, unless a modal window disabled it.
-      TForm* mf = App().MainForm();
-      if (mf && mf->Enabled()) mf->Perform(WM_CLOSE);
-      break;
-    }
+    case TInputEvent::CloseRequest: FollowCloseRequest(); break;
     case TInputEvent::ScreenResized:
       MarkWholeScreen();
       FollowWindowSize({ev.x, ev.y});
       break;
     case TInputEvent::WindowState: FollowWindowState(ev.x); break;
+    case TInputEvent::WindowFocus: FollowWindowFocus(ev.x != 0); break;
     case TInputEvent::Wheel: RouteWheel(ev.x); break;
   }
+}
+
+void TDesktop::FollowCloseRequest() {
+  // The main window is asked to close whatever window is open over it: a modal window does not
+  // keep the player from ending the program from the desktop. The main window's close decides.
+  if (App().MainForm() == nullptr) return;
+  const auto closeMain = [] {
+    if (TForm* mf = App().MainForm()) mf->Perform(WM_CLOSE);
+  };
+  if (PopupWindow && PopupWindow->Visible()) {
+    // An open popup menu would keep the input from what the close may ask: it closes first, as on
+    // a press outside it, and the close follows once its loop has ended.
+    PopupWindow->Perform(WM_NCLBUTTONDOWN, HTNOWHERE, MakeLParam(mouse_.X, mouse_.Y));
+    App().PostCall(closeMain);
+    return;
+  }
+  closeMain();
+}
+
+void TDesktop::FollowWindowFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  // The active window's caption follows; no window changes its activation inside the program.
+  TForm* f = active_;
+  if (f == nullptr || !Contains(zorder_, f)) return;
+  TApplication& app = App();
+  TMessage nc{WM_NCACTIVATE, focused ? 1u : 0u, 0, 0};
+  app.Deliver(f, nc);
+  if (active_ != f || !Contains(zorder_, f)) return;
+  TMessage act{WM_ACTIVATE, focused ? WA_ACTIVE : WA_INACTIVE, 0, 0};
+  app.Deliver(f, act);
 }
 
 void TDesktop::RouteWheel(int notches) {
@@ -474,7 +503,7 @@ void TDesktop::Track(const TInputEvent& ev) {
   const int dx = mouse_.X - track_.anchor.X, dy = mouse_.Y - track_.anchor.Y;
   if (ev.kind == TInputEvent::MouseMove || ev.kind == TInputEvent::MouseUp) {
     if (track_.edge == 0) {
-      TRect r = track_.start.Offset(dx, dy);
+      const TRect r = DragStop(f, track_.start.Offset(dx, dy));
       f->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     } else {
       TRect r = track_.start;
@@ -512,6 +541,8 @@ TWindowFrameMap TDesktop::FrameMap() {
   if (FillsScreen(mf) && mf->Visible() && mf->WindowState() != wsMinimized && !track_.form &&
       !(PopupWindow && PopupWindow->Visible())) {
     m = mf->WindowFrameMap();
+    // A window disabled by a modal one cannot be sized by the player.
+    if (!mf->Enabled()) m.Border = m.Corner = 0;
     // The windows above the main form take the presses on their own pixels.
     bool above = false;
     for (TForm* f : zorder_) {
@@ -538,6 +569,7 @@ void TDesktop::MainFormSized(TForm* f) {
   // The limits first: a window of fixed size takes its new size only with them.
   SyncWindow();
   App().Backend().ResizeWindow({f->Width(), f->Height()});
+  KeepFormsInside();
 }
 
 void TDesktop::RequestWindowState(TForm* f, TWindowState s) {
@@ -573,12 +605,7 @@ void TDesktop::FollowWindowSize(TSize s) {
   following_ = true;
   mf->SetBounds(0, 0, s.cx, s.cy);
   following_ = false;
-  // The windows maximised inside the screen take its new area.
-  for (TForm* f : std::vector<TForm*>(zorder_)) {
-    if (f == mf || f->WindowState() != wsMaximized || !Contains(zorder_, f)) continue;
-    const TRect r = MaximizedRect(f);
-    f->SetBounds(r.Left, r.Top, r.Width(), r.Height());
-  }
+  KeepFormsInside();
 }
 
 void TDesktop::FollowWindowState(int osState) {
@@ -586,6 +613,38 @@ void TDesktop::FollowWindowState(int osState) {
   // An iconified window leaves the form's state as it is: the application is minimised.
   if (!FillsScreen(mf) || osState == owsMinimized) return;
   mf->FollowWindowState(osState == owsMaximized ? wsMaximized : wsNormal);
+  KeepFormsInside();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other windows inside the main form's OS window
+
+void TDesktop::KeepFormsInside() {
+  TForm* mf = App().MainForm();
+  if (!FillsScreen(mf) || !windowShown_) return;
+  // Hidden windows too: they show where they were left unless they centre when shown.
+  for (TForm* f : std::vector<TForm*>(zorder_)) {
+    if (f == mf || !Contains(zorder_, f)) continue;
+    if (f->WindowState() == wsMaximized) {
+      const TRect r = MaximizedRect(f);
+      f->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    } else {
+      PlaceInsideWindow(f);
+    }
+  }
+}
+
+void TDesktop::PlaceInsideWindow(TForm* f) {
+  TForm* mf = App().MainForm();
+  if (f == mf || !FillsScreen(mf) || !windowShown_ || f->WindowState() == wsMaximized) return;
+  const TRect r = KeepInside(f->BoundsRect(), mf->BoundsRect(), f->Centred());
+  if (r != f->BoundsRect()) f->PlaceAt(r.Left, r.Top);
+}
+
+TRect TDesktop::DragStop(TForm* f, const TRect& r) {
+  TForm* mf = App().MainForm();
+  if (f == mf || !FillsScreen(mf) || !windowShown_) return r;
+  return KeepCaptionInside(r, f->WindowClientRect().Top, mf->BoundsRect());
 }
 
 }  // namespace vdmq

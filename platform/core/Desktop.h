@@ -7,7 +7,9 @@
 // form's own OS window. Then the main form fills the screen at (0, 0): the window takes the form's
 // size and limits when the form is shown or sized, a size or state the window system gives the
 // window is given to the form, and the OS window moves and sizes itself on presses on the main
-// form's caption and sizing border. The other windows are drawn inside it and centre on it.
+// form's caption and sizing border (not sized while a modal window disables the main form). The
+// other windows are drawn inside it, centre on it and stay inside it: when the window changes size
+// or state they move in, and a drag stops where their caption would leave it.
 
 #include <cstdint>
 #include <vector>
@@ -91,10 +93,24 @@ class TDesktop {
   void RequestWindowState(TForm* f, TWindowState s);
   // Hands changed limits and frame map to the back end; runs before every composing.
   void SyncWindow();
+  // A form other than the main form, in the normal state, is placed wholly inside the main form's
+  // OS window (see KeepInside); nothing happens on a fixed screen.
+  void PlaceInsideWindow(TForm* f);
+
+  // --- the OS window's focus ---
+  // False while another program's window has the keyboard focus: the active window then draws its
+  // caption inactive, as it does while another window of the program is active (WM_NCACTIVATE).
+  bool WindowFocused() const { return focused_; }
 
  private:
   void FollowWindowSize(TSize s);
   void FollowWindowState(int osState);
+  // Every other form takes its place inside the main form's OS window after the window changed:
+  // the maximised ones fill it again, the others are placed inside it.
+  void KeepFormsInside();
+  // Where a form moved by a drag to r stops: inside the main form's OS window its caption stays in
+  // the window.
+  TRect DragStop(TForm* f, const TRect& r);
   void RouteMouse(const TInputEvent& ev);
   void RouteKey(const TInputEvent& ev);
   void RouteWheel(int notches);
@@ -102,6 +118,10 @@ class TDesktop {
   void UpdateHover(TControl* c);
   void Track(const TInputEvent& ev);
   std::uintptr_t KeyFlags() const;
+  // The window system's close of the OS window (its close button, Alt+F4, a taskbar, a tool).
+  void FollowCloseRequest();
+  // The OS window took the keyboard focus or lost it.
+  void FollowWindowFocus(bool focused);
 
   std::vector<TForm*> zorder_;
   TForm* active_ = nullptr;
@@ -111,6 +131,8 @@ class TDesktop {
   unsigned buttons_ = 0;
   unsigned mods_ = 0;
   TCursorShape cursor_ = TCursorShape::Arrow;
+  // The OS window has the keyboard focus.
+  bool focused_ = true;
   TPixmap screen_;
   TRegion screenDirty_;
   // Double-click detection.

@@ -132,6 +132,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   const bool sized = width != Width() || height != Height();
   TControl::SetBounds(left, top, width, height);
   if (BoundsRect() == before) return;
+  if (Left() != before.Left || Top() != before.Top) centred_ = false;
   if (Visible()) {
     d.MarkScreen(before);
     d.MarkScreen(BoundsRect());
@@ -142,6 +143,12 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     frameDirty_ = true;
   }
   if (sized && fills) d.MainFormSized(this);
+}
+
+void TForm::PlaceAt(int left, int top) {
+  const bool centred = centred_;
+  SetBounds(left, top, Width(), Height());
+  centred_ = centred;
 }
 
 void TForm::Resize() {
@@ -203,7 +210,11 @@ void TForm::SetVisible(bool v) {
       const TRect sr = d.ScreenRect();
       TControl::SetBounds(sr.Left + (sr.Width() - Width()) / 2, sr.Top + (sr.Height() - Height()) / 2, Width(),
                           Height());
+      centred_ = true;
     }
+    // Inside the main form's window, a form larger than it starts at its corner, and one the
+    // program placed elsewhere moves in where it would stand outside.
+    d.PlaceInsideWindow(this);
     if (!resizedOnce_) {
       resizedOnce_ = true;
       Realign();
@@ -350,7 +361,8 @@ void TForm::PaintDefaultFrame(TCanvas& c) {
   c.FillRectColor(r, clBtnFace);
   c.SelectClipRegion(nullptr);
   if (m.Caption == 0) return;
-  const bool active = Active();
+  // Drawn active while the window is the active one and the program has the keyboard focus.
+  const bool active = Active() && App().Desktop().WindowFocused();
   const TRect cap = CaptionRect();
   c.FillRectColor(cap, active ? clActiveCaption : clInactiveCaption);
   int textLeft = cap.Left + 2;

@@ -100,6 +100,12 @@ class TForm : public TControl {
   void PaintStore();
   void MarkComposite();
   TRect RestoreBounds() const { return restoreBounds_; }
+  // True while the form stands where it was centred when shown (poScreenCenter) and nothing has
+  // moved it since: the player's drags and the program's own moves end it.
+  bool Centred() const { return centred_; }
+  // Moves the form without ending (or starting) its centred standing: the desktop keeping it
+  // inside the main form's window.
+  void PlaceAt(int left, int top);
   // The state the OS window of a main form that fills it reports: taken as it is, the size comes
   // with the window's.
   void FollowWindowState(TWindowState s);
@@ -132,6 +138,7 @@ class TForm : public TControl {
   int modalDepth_ = 0;
   bool shownOnce_ = false;
   bool resizedOnce_ = false;
+  bool centred_ = false;
   int pressedButton_ = 0;  // caption button held in the plain frame
   bool pressedInside_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/core/MessageDialog.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/base/Sjis.h"
@@ -12,7 +13,118 @@ namespace {
 constexpr int kIcon = 32;
 constexpr int kMargin = 12;
 constexpr int kButtonW = 75, kButtonH = 23, kButtonGap = 8;
+constexpr int kMinClientW = 160;
+
+bool IsPathSeparator(std::string_view letter) { return letter == "/" || letter == "\\"; }
+
+// One line of the text (no "\n") wrapped into out.
+void WrapLine(std::string_view line, int width, const TTextMeasure& measure, std::vector<std::string>& out) {
+  while (!line.empty()) {
+    size_t fit = 0, separator = 0;
+    int used = 0, usedAtSeparator = 0;
+    for (size_t i = 0; i < line.size();) {
+      const size_t n = SjisLetterLen(line, i);
+      const std::string_view letter = line.substr(i, n);
+      const int w = measure(letter);
+      if (used + w > width && fit > 0) break;
+      used += w;
+      i += n;
+      fit = i;
+      if (IsPathSeparator(letter)) {
+        separator = i;
+        usedAtSeparator = used;
+      }
+    }
+    size_t take = fit;
+    if (fit < line.size() && separator > 0 && 3 * usedAtSeparator >= 2 * width) take = separator;
+    out.emplace_back(line.substr(0, take));
+    line.remove_prefix(take);
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> WrapText(std::string_view text, int width, const TTextMeasure& measure) {
+  std::vector<std::string> lines;
+  std::string line;
+  auto flush = [&] {
+    if (line.empty())
+      lines.emplace_back();
+    else
+      WrapLine(line, width, measure, lines);
+    line.clear();
+  };
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = SjisLetterLen(text, i);
+    // "\r" and "\n" are never trail bytes in code page 932.
+    if (text[i] == '\n')
+      flush();
+    else if (text[i] != '\r')
+      line.append(text.substr(i, n));
+    i += n;
+  }
+  flush();
+  return lines;
+}
+
+void ElideLines(std::vector<std::string>& lines, size_t maxLines, int width, const TTextMeasure& measure) {
+  maxLines = std::max<size_t>(maxLines, 1);
+  if (lines.size() <= maxLines) return;
+  lines.resize(maxLines);
+  std::string& last = lines.back();
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < last.size(); i += SjisLetterLen(last, i)) starts.push_back(i);
+  while (!starts.empty() && measure(last + "...") > width) {
+    last.resize(starts.back());
+    starts.pop_back();
+  }
+  last += "...";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The text
+
+TMessageText::TMessageText(TComponent* owner) : TLabel(owner) {
+  ShowAccelChar = false;
+  SetAutoSize(false);
+}
+
+TTextMeasure TMessageText::Measure() const {
+  return [font = Font()](std::string_view s) {
+    TCanvas c;
+    c.Font = font;
+    return c.TextWidth(s);
+  };
+}
+
+int TMessageText::LineHeight() const {
+  TCanvas c;
+  c.Font = Font();
+  return std::max(1, c.TextHeight("W"));
+}
+
+std::vector<std::string> TMessageText::Lines() const {
+  const TTextMeasure measure = Measure();
+  std::vector<std::string> lines = WrapText(Caption(), Width(), measure);
+  ElideLines(lines, static_cast<size_t>(Height() / LineHeight()), Width(), measure);
+  return lines;
+}
+
+void TMessageText::Paint(TCanvas& c) {
+  c.Font = Font();
+  c.Brush.Style = bsClear;
+  const int lineH = LineHeight();
+  int y = 0;
+  for (const std::string& line : Lines()) {
+    TRect r{0, y, Width(), y + lineH};
+    c.DrawText(line, r, DT_SINGLELINE | DT_NOPREFIX);
+    y += lineH;
+  }
+  c.Brush.Style = bsSolid;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The box
 
 TMessageForm::TMessageForm(TComponent* owner, std::string_view text, std::string_view caption, unsigned flags)
     : TForm(owner), flags_(flags), icon_(flags & 0xF0) {
@@ -27,12 +139,10 @@ TMessageForm::TMessageForm(TComponent* owner, std::string_view text, std::string
   SetCaption(std::string(caption));
   KeyPreview = true;
 
-  auto* label = new TLabel(this);
-  label->Name = "Message";
-  label->SetParent(this);
-  label->SetCaption(std::string(text));
-  label->ShowAccelChar = false;
-  label->AdjustBounds();
+  text_ = new TMessageText(this);
+  text_->Name = "Message";
+  text_->SetParent(this);
+  text_->SetCaption(std::string(text));
 
   const unsigned kind = flags & 0xF;
   const char* captions[2] = {"OK", nullptr};
@@ -64,18 +174,31 @@ TMessageForm::TMessageForm(TComponent* owner, std::string_view text, std::string
   }
   (void)captions;
 
-  // Layout: icon, text, then the buttons centred below.
+  // Layout: icon, text, then the buttons centred below. The box is at most as large as the screen
+  // less its frame: a wider line wraps, and lines the screen cannot hold are elided.
+  const TSize screen = App().Desktop().ScreenSize();
+  const TFrameMetrics frame = Metrics();
   const int textLeft = kMargin + (icon_ ? kIcon + kMargin : 0);
-  const int textW = label->Width(), textH = label->Height();
   const int buttonsW = buttonCount_ * kButtonW + (buttonCount_ - 1) * kButtonGap;
-  int clientW = std::max(textLeft + textW + kMargin, buttonsW + 2 * kMargin);
-  clientW = std::max(clientW, 160);
+  const int maxClientW = std::max(screen.cx - frame.ExtraWidth(), buttonsW + 2 * kMargin);
+  const int maxTextW = std::max(1, maxClientW - textLeft - kMargin);
+  const TTextMeasure measure = text_->Measure();
+  const int lineH = text_->LineHeight();
+  std::vector<std::string> lines = WrapText(text, maxTextW, measure);
+  const bool wrapped = lines.size() > static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const int chrome = 3 * kMargin + kButtonH;
+  const int maxLines = std::max(1, (screen.cy - frame.ExtraHeight() - chrome) / lineH);
+  ElideLines(lines, static_cast<size_t>(maxLines), maxTextW, measure);
+  int textW = 0;
+  for (const std::string& l : lines) textW = std::max(textW, measure(l));
+  const int textH = lineH * static_cast<int>(lines.size());
+  // A wrapped text takes the widest box, so that the label wraps it exactly as measured here.
+  int clientW = std::max({textLeft + textW + kMargin, buttonsW + 2 * kMargin, kMinClientW});
+  clientW = wrapped ? maxClientW : std::min(clientW, maxClientW);
   const int bodyH = std::max(textH, icon_ ? kIcon : 0);
   const int clientH = kMargin + bodyH + kMargin + kButtonH + kMargin;
-  const TSize screen = App().Desktop().ScreenSize();
-  clientW = std::min(clientW, screen.cx - 8);
   SetClientSize(clientW, clientH);
-  label->SetBounds(textLeft, kMargin + (bodyH - textH) / 2, textW, textH);
+  text_->SetBounds(textLeft, kMargin + (bodyH - textH) / 2, clientW - textLeft - kMargin, textH);
   int bx = (clientW - buttonsW) / 2;
   for (int i = 0; i < buttonCount_; ++i, bx += kButtonW + kButtonGap)
     buttons_[i]->SetBounds(bx, clientH - kMargin - kButtonH, kButtonW, kButtonH);

@@ -12,8 +12,28 @@ TSize ClampToLimits(TSize s, const TWindowLimits& l) {
 }
 
 TRect MaximizedBounds(const TRect& work, TSize maxSize) {
-  const int w = std::min(work.Width(), maxSize.cx), h = std::min(work.Height(), maxSize.cy);
-  return Bounds(work.Left + (work.Width() - w) / 2, work.Top + (work.Height() - h) / 2, w, h);
+  return Bounds(work.Left, work.Top, std::min(work.Width(), maxSize.cx), std::min(work.Height(), maxSize.cy));
+}
+
+namespace {
+// The start of a span of that size within [lo, hi): see KeepInside.
+int FitSpan(int start, int size, int lo, int hi, bool centred) {
+  const int room = hi - lo;
+  if (size >= room) return lo;
+  if (centred) return lo + (room - size) / 2;
+  return std::clamp(start, lo, hi - size);
+}
+}  // namespace
+
+TRect KeepInside(const TRect& w, const TRect& area, bool centred) {
+  return Bounds(FitSpan(w.Left, w.Width(), area.Left, area.Right, centred),
+                FitSpan(w.Top, w.Height(), area.Top, area.Bottom, centred), w.Width(), w.Height());
+}
+
+TRect KeepCaptionInside(const TRect& w, int captionBand, const TRect& area) {
+  const int band = captionBand > 0 ? std::min(captionBand, w.Height()) : w.Height();
+  return Bounds(FitSpan(w.Left, w.Width(), area.Left, area.Right, false),
+                FitSpan(w.Top, band, area.Top, area.Bottom, false), w.Width(), w.Height());
 }
 
 int FrameMapHit(const TWindowFrameMap& m, TPoint p) {

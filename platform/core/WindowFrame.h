@@ -21,8 +21,19 @@ struct TWindowLimits {
 TSize ClampToLimits(TSize size, const TWindowLimits& limits);
 
 // Where a maximised window of that maximum size lies in a work area: as large as the area allows,
-// centred where it is smaller.
+// at the area's top-left corner.
 TRect MaximizedBounds(const TRect& workArea, TSize maxSize);
+
+// Where a window shown inside another (the main form's OS window) lies after that one changed its
+// size: wholly inside the area. In each direction a window larger than the area stands at the
+// area's edge, one the program centred (and nothing moved since) is centred again, and any other
+// keeps its place where it fits, else moves the least distance that makes it fit.
+TRect KeepInside(const TRect& window, const TRect& area, bool centred);
+
+// Where a move of a window inside the area stops: its caption band (the top rows, frame included,
+// down to the client area; the whole window when it has no caption) stays wholly inside, so the
+// caption can always be taken again.
+TRect KeepCaptionInside(const TRect& window, int captionBand, const TRect& area);
 
 // The frame of a window that fills its OS window, in window coordinates.
 struct TWindowFrameMap {

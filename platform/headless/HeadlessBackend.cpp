@@ -160,4 +160,13 @@ void THeadlessBackend::WmRestore() {
   Configure(normalSize_);
 }
 
+void THeadlessBackend::WmFocus(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  TInputEvent ev;
+  ev.kind = TInputEvent::WindowFocus;
+  ev.x = focused ? 1 : 0;
+  input_.push_back(ev);
+}
+
 }  // namespace vdmq

@@ -53,6 +53,10 @@ class THeadlessBackend : public TBackend {
   void WmResize(TSize size);
   void WmMaximize();
   void WmRestore();
+  // Another window takes the keyboard focus (false) or the program's window takes it back (true),
+  // told as a window system tells it; a change only.
+  void WmFocus(bool focused);
+  bool WindowFocused() const { return focused_; }
   bool WindowShown() const { return windowShown_; }
   bool WindowMaximized() const { return maximized_; }
   const TWindowLimits& Limits() const { return limits_; }
@@ -108,6 +112,7 @@ class THeadlessBackend : public TBackend {
   TWindowLimits limits_;
   TWindowFrameMap frameMap_;
   int windowMoves_ = 0;
+  bool focused_ = true;
   // Takes a size and tells the program, as a window system's configure notice does.
   void Configure(TSize size);
   void ReportSize();

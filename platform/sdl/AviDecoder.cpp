@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#include "platform/sys/RegularFile.h"
 
 #ifdef VDMQ_HAVE_AV
 extern "C" {
@@ -37,16 +40,42 @@ struct TStreamReader {
   bool drained = false;
 
   ~TStreamReader() { Close(); }
+  TStreamReader() = default;
+  TStreamReader(const TStreamReader&) = delete;
+  TStreamReader& operator=(const TStreamReader&) = delete;
   void Close() {
     if (frame) av_frame_free(&frame);
     if (packet) av_packet_free(&packet);
     if (codec) avcodec_free_context(&codec);
-    if (fmt) avformat_close_input(&fmt);
+    if (fmt) avformat_close_input(&fmt);  // leaves the reader's own input alone
+    if (io) {
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    }
     stream = -1;
   }
-  bool Open(const std::string& path, AVMediaType type, std::string* error) {
+  bool Open(std::shared_ptr<const std::string> movie, AVMediaType type, std::string* error) {
     Close();
-    int rc = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
+    bytes = std::move(movie);
+    at = 0;
+    constexpr int kBufferSize = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    if (buffer)
+      io = avio_alloc_context(buffer, kBufferSize, 0, this, &TStreamReader::ReadInput, nullptr,
+                              &TStreamReader::SeekInput);
+    if (!io) {
+      av_free(buffer);
+      if (error) *error = "out of memory for the movie";
+      return false;
+    }
+    fmt = avformat_alloc_context();
+    if (!fmt) {
+      if (error) *error = "out of memory for the movie";
+      return false;
+    }
+    fmt->pb = io;
+    fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    int rc = avformat_open_input(&fmt, nullptr, nullptr, nullptr);  // frees fmt when it fails
     if (rc < 0) {
       if (error) *error = "cannot read the movie: " + AvError(rc);
       return false;
@@ -110,12 +139,44 @@ struct TStreamReader {
     drained = false;
     return true;
   }
+
+ private:
+  // The demuxer's input: the movie's bytes in memory.
+  static int ReadInput(void* opaque, std::uint8_t* buf, int size) {
+    auto& r = *static_cast<TStreamReader*>(opaque);
+    const std::int64_t total = static_cast<std::int64_t>(r.bytes->size());
+    if (r.at >= total || size <= 0) return AVERROR_EOF;
+    const int n = static_cast<int>(std::min<std::int64_t>(size, total - r.at));
+    std::memcpy(buf, r.bytes->data() + r.at, static_cast<size_t>(n));
+    r.at += n;
+    return n;
+  }
+  static std::int64_t SeekInput(void* opaque, std::int64_t offset, int whence) {
+    auto& r = *static_cast<TStreamReader*>(opaque);
+    const std::int64_t total = static_cast<std::int64_t>(r.bytes->size());
+    if (whence & AVSEEK_SIZE) return total;
+    std::int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+      case SEEK_SET: base = 0; break;
+      case SEEK_CUR: base = r.at; break;
+      case SEEK_END: base = total; break;
+      default: return AVERROR(EINVAL);
+    }
+    // Offsets come from the file's own headers: a position outside the movie is refused.
+    if (offset < -base || offset > total - base) return AVERROR(EINVAL);
+    r.at = base + offset;
+    return r.at;
+  }
+
+  std::shared_ptr<const std::string> bytes;
+  std::int64_t at = 0;
+  AVIOContext* io = nullptr;
 };
 
 }  // namespace
 
 struct TAviDecoder::Impl {
-  std::string path;
+  std::shared_ptr<const std::string> bytes;
   TStreamReader video;
   SwsContext* sws = nullptr;
   int width = 0, height = 0;
@@ -146,13 +207,13 @@ TAviDecoder::TAviDecoder() : impl_(std::make_unique<Impl>()) {}
 TAviDecoder::~TAviDecoder() = default;
 bool TAviDecoder::Available() { return true; }
 
-bool TAviDecoder::Open(const std::string& path, std::string* error) {
+bool TAviDecoder::OpenBytes(std::string bytes, std::string* error) {
   // Damaged movies are expected input: their failure is reported to the caller, not on stderr.
   av_log_set_level(AV_LOG_FATAL);
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
-  m.path = path;
-  if (!m.video.Open(path, AVMEDIA_TYPE_VIDEO, error)) return false;
+  m.bytes = std::make_shared<const std::string>(std::move(bytes));
+  if (!m.video.Open(m.bytes, AVMEDIA_TYPE_VIDEO, error)) return false;
   AVStream* st = m.video.fmt->streams[m.video.stream];
   m.width = m.video.codec->width;
   m.height = m.video.codec->height;
@@ -216,7 +277,7 @@ bool TAviDecoder::Rewind() {
 bool TAviDecoder::DecodeAudio(int rate, int channels, std::vector<std::int16_t>& pcm) {
   pcm.clear();
   TStreamReader audio;
-  if (!audio.Open(impl_->path, AVMEDIA_TYPE_AUDIO, nullptr)) return false;
+  if (!impl_->bytes || !audio.Open(impl_->bytes, AVMEDIA_TYPE_AUDIO, nullptr)) return false;
   SwrContext* swr = nullptr;
   AVChannelLayout outLayout;
   av_channel_layout_default(&outLayout, channels);
@@ -247,7 +308,7 @@ struct TAviDecoder::Impl {};
 TAviDecoder::TAviDecoder() : impl_(std::make_unique<Impl>()) {}
 TAviDecoder::~TAviDecoder() = default;
 bool TAviDecoder::Available() { return false; }
-bool TAviDecoder::Open(const std::string&, std::string* error) {
+bool TAviDecoder::OpenBytes(std::string, std::string* error) {
   if (error) *error = "this build has no movie decoding";
   return false;
 }
@@ -261,5 +322,15 @@ bool TAviDecoder::Rewind() { return false; }
 bool TAviDecoder::DecodeAudio(int, int, std::vector<std::int16_t>&) { return false; }
 
 #endif
+
+bool TAviDecoder::Open(const std::string& nativePath, std::string* error) {
+  std::string bytes;
+  if (!ReadRegularFile(nativePath, kMaxMovieFileBytes, bytes)) {
+    impl_ = std::make_unique<Impl>();
+    if (error) *error = "the movie is not a readable file of at most " + std::to_string(kMaxMovieFileBytes) + " bytes";
+    return false;
+  }
+  return OpenBytes(std::move(bytes), error);
+}
 
 }  // namespace vdmq

@@ -2,7 +2,9 @@
 // Movie decoding for the video device: the container and codecs are probed from the content (the
 // game's movies carry another extension), video frames come out as 0x00RRGGBB pixels in decoding
 // order with their times, and the sound track comes out whole as interleaved 16-bit samples for
-// the mixer. Built without the decoding libraries, every file fails to open.
+// the mixer. A movie is decoded from its bytes in memory, read once from a regular file of at most
+// kMaxMovieFileBytes: the decoder never opens a path itself, so it never waits on a pipe or reads a
+// device. Built without the decoding libraries, every file fails to open.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,12 @@
 
 namespace vdmq {
 
+// The largest movie file the game reads. The longest movie the game ships runs 10 s in 3.7 MB
+// (320 x 240, 256 colours, with its sound); 128 MB is over 30 times that, close to six minutes at
+// the same rate, and the decoded sound of a movie is held whole beside it. A larger file is no
+// movie of the game's: it is refused as one that cannot be played.
+inline constexpr std::uint64_t kMaxMovieFileBytes = std::uint64_t{128} << 20;
+
 class TAviDecoder {
  public:
   TAviDecoder();
@@ -22,8 +30,10 @@ class TAviDecoder {
 
   // True when the decoding libraries were present at build time.
   static bool Available();
-  // Opens a file and decodes its first frame; false (with the reason in error) when the file has no
-  // decodable video.
+  // Opens a movie from its bytes and decodes its first frame; false (with the reason in error) when
+  // they hold no decodable video.
+  bool OpenBytes(std::string bytes, std::string* error);
+  // OpenBytes of a regular file of at most kMaxMovieFileBytes (anything else fails to open).
   bool Open(const std::string& nativePath, std::string* error);
   int Width() const;
   int Height() const;

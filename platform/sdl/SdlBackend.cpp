@@ -190,6 +190,16 @@ void TSdlBackend::Relayout(int w, int h) {
   pending_.push_back(ev);
 }
 
+namespace {
+// The OS window took the keyboard focus or gave it to another window: the active form's caption follows.
+TInputEvent FocusEvent(bool focused) {
+  TInputEvent ev;
+  ev.kind = TInputEvent::WindowFocus;
+  ev.x = focused ? 1 : 0;
+  return ev;
+}
+}  // namespace
+
 TPoint TSdlBackend::ToScreen(int x, int y) const { return {x / scale_, y / scale_}; }
 
 bool TSdlBackend::Translate(const SDL_Event& e) {
@@ -268,7 +278,6 @@ bool TSdlBackend::Translate(const SDL_Event& e) {
           // window manager grants it: the state comes with the size.
           ReportState();
           Relayout(e.window.data1, e.window.data2);
-          CentreMaximized();
           return !pending_.empty();
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_MINIMIZED: ReportState(); return !pending_.empty();
@@ -303,9 +312,13 @@ bool TSdlBackend::Translate(const SDL_Event& e) {
             pending_.push_back(up);
           }
           buttonsDown_ = 0;
-          return !pending_.empty();
+          pending_.push_back(FocusEvent(false));
+          return true;
         }
-        case SDL_WINDOWEVENT_FOCUS_GAINED: needFull_ = true; return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          needFull_ = true;
+          pending_.push_back(FocusEvent(true));
+          return true;
         default: return false;
       }
     default: return false;
@@ -666,26 +679,11 @@ void TSdlBackend::ReportState() {
                                                      : owsNormal;
   if (state == state_) return;
   state_ = state;
-  centrePending_ = state == owsMaximized;
   ReadWorkArea();  // a panel may have come or gone since
   TInputEvent ev;
   ev.kind = TInputEvent::WindowState;
   ev.x = state;
   pending_.push_back(ev);
-}
-
-void TSdlBackend::CentreMaximized() {
-  if (!centrePending_ || state_ != owsMaximized) return;
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) return;
-  centrePending_ = false;
-  if (w >= usable_.Width() && h >= usable_.Height()) return;
-  const TRect r = MaximizedBounds(usable_, {w, h});
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  // Window managers that keep maximised windows in the corner of the area leave it there.
-  if (x != r.Left || y != r.Top) SDL_SetWindowPosition(window_, r.Left, r.Top);
 }
 
 int TSdlBackend::HitTest(int windowX, int windowY) {

@@ -108,8 +108,6 @@ class TSdlBackend : public TBackend {
   void ReadWorkArea();
   // Tells the layer when the window became normal, iconified or maximised.
   void ReportState();
-  // A maximised window smaller than the usable area is asked to lie in its middle.
-  void CentreMaximized();
   void ShowCursor(TCursorShape shape);
   // The cursor for a point of the window: the program's, or over the sizing border the sizing one.
   void FrameCursor(TPoint p);
@@ -143,7 +141,6 @@ class TSdlBackend : public TBackend {
   bool hidden_ = false;
   bool open_ = false;
   int state_ = owsNormal;
-  bool centrePending_ = false;
   TRect usable_;  // the display's usable area, in pixels
   TWindowFrameMap frameMap_;
   // A double click on the caption: the window system takes the first press (it moves the window);

@@ -7,8 +7,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/base/GameError.h"
 #include "platform/sdl/AviDecoder.h"
@@ -16,6 +14,7 @@
 #include "platform/sys/EndSignals.h"
 #include "platform/sys/MediaDeviceBase.h"
 #include "platform/sys/PathMapper.h"
+#include "platform/sys/RegularFile.h"
 
 namespace vdmq {
 namespace {
@@ -28,13 +27,6 @@ constexpr int kMixChannels = 2;
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-bool ReadWhole(const std::string& native, std::string& bytes) {
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 }  // namespace
@@ -133,6 +125,12 @@ class TSdlMediaDevice : public TMediaDeviceBase {
   // A device whose media service has ended has no clock and no output left to play on.
   bool Playable(std::optional<std::int32_t> from) const final { return service_ && CanPlay(from); }
   void Begin(bool wait) final {
+    // A program asked to end from outside starts no sound and no movie any more: the play stops
+    // where it would begin.
+    if (EndRequest() != 0) {
+      Interrupt();
+      return;
+    }
     StartOutput();
     Advance();
     if (!wait) return;
@@ -452,9 +450,12 @@ std::unique_ptr<TMediaDevice> TSdlMediaService::Open(EMediaDeviceType type, std:
     if (d->nativeRoot.empty()) ThrowGameError("MCI: no disc in " + std::string(fileName));
     device = std::make_unique<TCdDevice>(*this, sink, FindCdTracks(d->nativeRoot));
   } else {
+    // Only a regular file of a size its kind can hold is read, whole and once: a pipe is never waited
+    // on, and a device or an outsized file cannot fill the memory. Anything else cannot be opened.
     const std::string native = NativePath(fileName);
+    const std::uint64_t limit = type == EMediaDeviceType::WaveAudio ? kMaxSoundFileBytes : kMaxMovieFileBytes;
     std::string bytes;
-    if (native.empty() || !ReadWhole(native, bytes)) ThrowGameError("MCI: cannot open " + std::string(fileName));
+    if (!ReadRegularFile(native, limit, bytes)) ThrowGameError("MCI: cannot open " + std::string(fileName));
     if (type == EMediaDeviceType::WaveAudio) {
       const auto ms = WaveDurationMs(bytes);
       if (!ms) ThrowGameError("MCI: not a wave file " + std::string(fileName));
@@ -462,11 +463,12 @@ std::unique_ptr<TMediaDevice> TSdlMediaService::Open(EMediaDeviceType type, std:
       if (mixer_) chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
       device = std::make_unique<TWaveDevice>(*this, sink, *ms, chunk);
     } else {
+      const std::optional<TAviInfo> header = ReadAviInfo(bytes);
       auto decoder = std::make_unique<TAviDecoder>();
       std::string why;
-      const bool ok = decoder->Open(native, &why);
+      const bool ok = decoder->OpenBytes(std::move(bytes), &why);
       lastVideoError_ = ok ? std::string() : why;
-      device = std::make_unique<TVideoDevice>(*this, sink, std::move(decoder), ok, ReadAviInfo(bytes));
+      device = std::make_unique<TVideoDevice>(*this, sink, std::move(decoder), ok, header);
     }
   }
   if (cmd.notify && sink) sink(EMediaNotify::Successful);

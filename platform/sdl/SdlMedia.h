@@ -11,8 +11,11 @@
 // Every device keeps its time on the loop's clock, and the loop thread does all the work: Poll draws
 // the frames that fell due, moves CD audio on to the next track and hands over the notifications.
 // When no audio device can be opened, the sound plays silently on the mixer's dummy output, so the
-// notifications still come at the end of each sound.
+// notifications still come at the end of each sound. Sounds and movies are read whole from regular
+// files of a bounded size (kMaxSoundFileBytes, kMaxMovieFileBytes); anything else cannot be opened.
+// Once the program is asked to end from outside, no play starts any more.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +26,11 @@
 #include "platform/sys/Media.h"
 
 namespace vdmq {
+
+// The largest sound file the game reads. Its sounds last a second or so: the longest voice it ships
+// holds 45 KB. 16 MB is over 300 times that, a minute and a half of CD-quality stereo; a larger file
+// is no sound of the game's and is refused as one that cannot be played.
+inline constexpr std::uint64_t kMaxSoundFileBytes = std::uint64_t{16} << 20;
 
 class TSdlMediaDevice;
 

@@ -9,9 +9,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/Services.h"
 
 namespace vdmq {
@@ -45,11 +44,11 @@ bool IsFolder(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string ReadWholeFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+// The mount table; empty when it cannot be read.
+std::string ReadMountTable(const char* path) {
+  std::string text;
+  ReadRegularFile(path, 16u << 20, text);
+  return text;
 }
 
 }  // namespace
@@ -135,7 +134,7 @@ std::vector<TDrive> TLinuxDriveTable::Drives() {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
   });
   // Devices may be named through links (/dev/cdrom -> sr0).
-  std::vector<TOpticalMount> mounts = OpticalMounts(ReadWholeFile("/proc/self/mounts"));
+  std::vector<TOpticalMount> mounts = OpticalMounts(ReadMountTable("/proc/self/mounts"));
   for (TOpticalMount& m : mounts) {
     char real[PATH_MAX];
     if (m.device.rfind("/dev/", 0) == 0 && realpath(m.device.c_str(), real)) m.device = real;

@@ -1,14 +1,18 @@
 #include "platform/sys/FakeMedia.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <optional>
 
 #include "platform/base/GameError.h"
 #include "platform/sys/Drives.h"
 #include "platform/sys/EndSignals.h"
 #include "platform/sys/MediaDeviceBase.h"
 #include "platform/sys/PathMapper.h"
+#include "platform/sys/RegularFile.h"
 
 namespace vdmq {
 namespace {
@@ -28,12 +32,21 @@ std::string Key(std::string_view name) {
   return k;
 }
 
-std::string ReadHead(std::string_view gamePath, size_t limit) {
-  const std::string native = NativePath(gamePath);
-  std::ifstream in(native, std::ios::binary);
+// The first bytes (at most limit) of a regular file; nullopt when it does not open or is not a
+// regular file (a pipe is never waited on).
+std::optional<std::string> ReadHead(std::string_view gamePath, size_t limit) {
+  const int fd = OpenRegularForRead(NativePath(gamePath));
+  if (fd < 0) return std::nullopt;
   std::string bytes(limit, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(limit));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = read(fd, bytes.data() + got, limit - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  bytes.resize(got);
   return bytes;
 }
 
@@ -126,10 +139,9 @@ std::unique_ptr<TMediaDevice> TFakeMediaService::Open(EMediaDeviceType type, std
     if (!d || d->type != dtCdRom) ThrowGameError("MCI: no CD audio device " + std::string(fileName));
     media.trackMs.assign(7, 120000);
   } else {
-    const std::string native = NativePath(fileName);
-    std::ifstream probe(native, std::ios::binary);
-    if (native.empty() || !probe) ThrowGameError("MCI: cannot open " + std::string(fileName));
-    const std::string head = ReadHead(fileName, 1 << 16);
+    const std::optional<std::string> read = ReadHead(fileName, 1 << 16);
+    if (!read) ThrowGameError("MCI: cannot open " + std::string(fileName));
+    const std::string& head = *read;
     if (type == EMediaDeviceType::WaveAudio) {
       const auto ms = WaveDurationMs(head);
       if (!ms) ThrowGameError("MCI: not a wave file " + std::string(fileName));

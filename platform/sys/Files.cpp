@@ -95,6 +95,22 @@ std::optional<std::vector<TNativeEntry>> ListAt(int dirFd) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+TFileId IdOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// True when the open folder is the root of a mount (a bind mount, or another file system mounted
+// there). Where the system cannot tell, a folder on another device than its parent counts as one.
+bool IsMountRoot(int fd, const struct stat& parent) {
+  struct statx sx;
+  if (statx(fd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, STATX_TYPE, &sx) == 0 &&
+      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  struct stat st;
+  return fstat(fd, &st) != 0 || st.st_dev != parent.st_dev;
+}
+
 // Opens a listed folder of dirFd: never through a link, and only while it is still the folder that
 // was listed (a folder swapped for another one or for a link meanwhile is not entered).
 int OpenListedFolder(int dirFd, const TNativeEntry& e) {
@@ -168,7 +184,10 @@ bool CopyFileAt(int srcDir, const char* srcName, int dstDir, const std::string& 
 // rename met on the way can lead the walk outside the tree.
 class TLinuxFileService::TTreeWalk {
  public:
-  TTreeWalk(TLinuxFileService& owner, std::string rootPath) : owner_(owner), path_(std::move(rootPath)) {}
+  TTreeWalk(TLinuxFileService& owner, std::string rootPath, std::vector<TFileId> keep = {})
+      : owner_(owner), path_(std::move(rootPath)), keep_(std::move(keep)) {}
+
+  bool Kept(const struct stat& st) const { return std::find(keep_.begin(), keep_.end(), IdOf(st)) != keep_.end(); }
 
   // Copies what srcDir holds into dstDir; target: the status of the copy's root folder.
   bool CopyBelow(int srcDir, int dstDir, const struct stat& target, int depth) {
@@ -197,18 +216,19 @@ class TLinuxFileService::TTreeWalk {
     return ok;
   }
 
-  // Deletes what dirFd holds.
+  // Deletes what dirFd holds (read-only files too: deleting them takes only the folder's write
+  // permission). A folder to keep or mounted here from elsewhere is not entered, and stays.
   bool DeleteBelow(int dirFd, int depth) {
     const auto entries = ListAt(dirFd);
-    if (!entries) return false;
+    struct stat self;
+    if (!entries || fstat(dirFd, &self) != 0) return false;
     bool ok = true;
     for (const TNativeEntry& e : *entries) {
       const size_t mark = Enter(e.name);
       if (S_ISDIR(e.st.st_mode)) {
-        TFd sub(depth < kMaxTreeDepth ? OpenListedFolder(dirFd, e) : -1);
-        ok = sub && DeleteBelow(sub.get(), depth + 1) && unlinkat(dirFd, e.name.c_str(), AT_REMOVEDIR) == 0 && ok;
-      } else if (!S_ISLNK(e.st.st_mode) && (e.st.st_mode & S_IWUSR) == 0) {
-        ok = false;  // a read-only file stays
+        TFd sub(depth < kMaxTreeDepth && !Kept(e.st) ? OpenListedFolder(dirFd, e) : -1);
+        ok = sub && !IsMountRoot(sub.get(), self) && DeleteBelow(sub.get(), depth + 1) &&
+             unlinkat(dirFd, e.name.c_str(), AT_REMOVEDIR) == 0 && ok;
       } else {
         ok = unlinkat(dirFd, e.name.c_str(), 0) == 0 && ok;
       }
@@ -229,6 +249,7 @@ class TLinuxFileService::TTreeWalk {
 
   TLinuxFileService& owner_;
   std::string path_;
+  std::vector<TFileId> keep_;  // folders never entered nor deleted
 };
 
 bool TLinuxFileService::CopyTree(std::string_view from, std::string_view to) {
@@ -243,12 +264,15 @@ bool TLinuxFileService::CopyTree(std::string_view from, std::string_view to) {
   return TTreeWalk(*this, src).CopyBelow(srcFd.get(), dstFd.get(), target, 1);
 }
 
-bool TLinuxFileService::DeleteTree(std::string_view folder) {
+bool TLinuxFileService::DeleteTree(std::string_view folder, const std::vector<TFileId>& keep) {
   const std::string dir = Native(folder);
   if (dir.empty()) return false;
   TFd fd(OpenFolder(dir));  // a link standing for the folder is not entered (nor removed)
-  if (!fd) return false;
-  const bool ok = TTreeWalk(*this, dir).DeleteBelow(fd.get(), 1);
+  struct stat st;
+  if (!fd || fstat(fd.get(), &st) != 0) return false;
+  TTreeWalk walk(*this, dir, keep);
+  if (walk.Kept(st)) return false;
+  const bool ok = walk.DeleteBelow(fd.get(), 1);
   // rmdir removes only an empty folder, never a link: whatever stands at the path by now is safe.
   return rmdir(dir.c_str()) == 0 && ok;
 }
@@ -274,6 +298,13 @@ bool TLinuxFileService::IsLink(std::string_view path) {
 bool TLinuxFileService::IsOwnedByUser(std::string_view path) {
   const auto st = OwnStatus(path);
   return st && st->st_uid == geteuid();
+}
+
+std::optional<TFileId> TLinuxFileService::Identity(std::string_view path) {
+  struct stat st;
+  const std::string n = Native(path);
+  if (n.empty() || stat(n.c_str(), &st) != 0) return std::nullopt;
+  return IdOf(st);
 }
 
 std::optional<TFileTime> TLinuxFileService::LastWriteTime(std::string_view path) {

@@ -30,6 +30,14 @@ struct TFileTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
+// What a path leads to, as the system knows it: its device and inode. Two paths name the same file
+// or folder exactly when their identities are equal, whatever links, "..", bind mounts or letter
+// case lie on the way.
+struct TFileId {
+  std::uint64_t device = 0, inode = 0;
+  bool operator==(const TFileId&) const = default;
+};
+
 struct TFindEntry {
   std::string name;  // code page 932
   bool isFolder = false;
@@ -47,6 +55,8 @@ class TFileService {
   virtual bool IsLink(std::string_view path) = 0;
   // True when the path exists and belongs to the running user (a link: the link's own owner).
   virtual bool IsOwnedByUser(std::string_view path) = 0;
+  // The identity of what the path leads to (through links); nullopt when nothing is there.
+  virtual std::optional<TFileId> Identity(std::string_view path) = 0;
   virtual std::optional<TFileTime> LastWriteTime(std::string_view path) = 0;
   // The temporary folder as a game path ending with "\" (at most 260 bytes).
   virtual std::string TempPath() = 0;
@@ -73,9 +83,14 @@ class TFileService {
   // anything failed or was left out (links, special files, the target folder itself when it lies
   // inside `from`, folders nested deeper than kMaxTreeDepth), after doing the rest.
   virtual bool CopyTree(std::string_view from, std::string_view to) = 0;
-  // Deletes everything below the folder and the folder itself; false when anything stayed (read-only
-  // files and the folders holding them, folders nested deeper than kMaxTreeDepth).
-  virtual bool DeleteTree(std::string_view folder) = 0;
+  // Deletes everything below the folder and the folder itself, whatever the entries are named and
+  // whether they are read-only (deleting an entry takes only the right to write its folder). A link
+  // is deleted as a link. A folder in `keep` is neither entered nor deleted, nor is a folder mounted
+  // inside the tree from elsewhere (a bind mount, another file system): each stays, and so do the
+  // folders holding it. False when anything stayed: those, what the system refused to delete (the
+  // entries of a folder the user cannot write), folders nested deeper than kMaxTreeDepth.
+  virtual bool DeleteTree(std::string_view folder, const std::vector<TFileId>& keep) = 0;
+  bool DeleteTree(std::string_view folder) { return DeleteTree(folder, {}); }
 
   static constexpr int kMaxTreeDepth = 256;
 };
@@ -87,6 +102,7 @@ class TLinuxFileService : public TFileService {
   bool FolderExists(std::string_view path) override;
   bool IsLink(std::string_view path) override;
   bool IsOwnedByUser(std::string_view path) override;
+  std::optional<TFileId> Identity(std::string_view path) override;
   std::optional<TFileTime> LastWriteTime(std::string_view path) override;
   std::string TempPath() override;
   std::optional<std::uint64_t> FreeBytes(std::string_view path) override;
@@ -99,7 +115,8 @@ class TLinuxFileService : public TFileService {
   std::optional<unsigned> GetAttributes(std::string_view path) override;
   bool SetAttributes(std::string_view path, unsigned attributes) override;
   bool CopyTree(std::string_view from, std::string_view to) override;
-  bool DeleteTree(std::string_view folder) override;
+  using TFileService::DeleteTree;
+  bool DeleteTree(std::string_view folder, const std::vector<TFileId>& keep) override;
 
  protected:
   // Called by the tree operations with the native path of each listed entry, just before they act

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/sys/RegularFile.h"
+
 namespace vdmq {
 namespace {
 
@@ -78,7 +80,7 @@ std::unique_ptr<TMutexHandle> TLinuxMutexService::Create(std::string_view name, 
   EMutexCreate& r = result ? *result : dummy;
   r = EMutexCreate::Failed;
   if (name.find('\0') != std::string_view::npos || !FolderReady()) return nullptr;
-  const int fd = open(LockFile(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenRegularFile(LockFile(name), O_RDWR | O_CREAT, 0600);
   if (fd < 0) return nullptr;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     r = errno == EWOULDBLOCK ? EMutexCreate::AlreadyExists : EMutexCreate::Failed;
@@ -91,7 +93,8 @@ std::unique_ptr<TMutexHandle> TLinuxMutexService::Create(std::string_view name, 
 
 std::unique_ptr<TMutexHandle> TLinuxMutexService::Open(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return nullptr;
-  const int fd = open(LockFile(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // A pipe or anything else at the name is no lock of ours, and is never waited on.
+  const int fd = OpenRegularFile(LockFile(name), O_RDONLY | O_NOFOLLOW);
   if (fd < 0) return nullptr;  // never created
   // A shared probe succeeds exactly when nobody holds the exclusive lock.
   const bool free = flock(fd, LOCK_SH | LOCK_NB) == 0;

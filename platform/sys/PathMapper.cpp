@@ -10,6 +10,7 @@
 
 #include "platform/base/Sjis.h"
 #include "platform/sys/Drives.h"
+#include "platform/sys/RegularFile.h"
 #include "platform/sys/Services.h"
 
 namespace vdmq {
@@ -213,7 +214,7 @@ std::string GamePath(std::string_view nativePath) { return TPathMapper(*Sys().dr
 std::FILE* FOpen(std::string_view gamePath, const char* mode) {
   const std::string native = NativePath(gamePath);
   if (native.empty()) return nullptr;
-  return std::fopen(native.c_str(), mode);
+  return FOpenRegular(native, mode);
 }
 
 }  // namespace vdmq

@@ -43,7 +43,8 @@ std::string GamePath(std::string_view nativePath);
 // back to itself.
 std::optional<std::string> GameName(std::string_view nativeName);
 
-// fopen of a game path (null when it cannot be mapped or opened).
+// fopen of a game path for a regular file only, as FOpenRegular opens it (null when it cannot be
+// mapped or opened, or is not a regular file).
 std::FILE* FOpen(std::string_view gamePath, const char* mode);
 
 // True when a and b are equal ignoring the case of single-byte ASCII letters of code page 932 text

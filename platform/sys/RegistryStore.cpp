@@ -9,15 +9,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <unordered_map>
 
 #include "platform/base/Sjis.h"
 #include "platform/sys/PathMapper.h"
+#include "platform/sys/RegularFile.h"
 
 namespace vdmq {
 namespace {
@@ -485,32 +486,77 @@ TFileRegistryStore::TFileRegistryStore() : TFileRegistryStore(DefaultFilePath())
 TFileRegistryStore::TFileRegistryStore(std::string filePath) : path_(std::move(filePath)) {}
 
 void TFileRegistryStore::Begin() {
-  root_ = TRegKey{};
   const size_t slash = path_.rfind('/');
   if (slash != std::string::npos && slash > 0) MakeFolders(path_.substr(0, slash));
   // The lock file serialises the game and the setup program; the registry file itself is replaced
-  // by renames, so it cannot carry the lock.
-  lockFd_ = open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // by renames, so it cannot carry the lock. Without a lock file of ours (something else stands at
+  // its name) the store works unlocked, as on a file system without locks.
+  lockFd_ = OpenRegularFile(path_ + ".lock", O_RDWR | O_CREAT, 0600);
   if (lockFd_ >= 0) flock(lockFd_, LOCK_EX);
-  const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return;
+  Load();
+}
+
+void TFileRegistryStore::Load() {
+  writable_ = false;
+  target_.clear();
+  std::string why;
+  struct stat st;
+  bool link = false;
+  if (lstat(path_.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      // No registry yet: an empty tree, written anew by the first change.
+      root_ = TRegKey{};
+      target_ = path_;
+      writable_ = true;
+      return;
+    }
+    why = std::strerror(errno);
+  } else if (S_ISLNK(st.st_mode)) {
+    // A link (a dotfile manager's, say) is read through and kept: a change replaces its target.
+    link = true;
+    char real[PATH_MAX];
+    if (realpath(path_.c_str(), real) != nullptr) {
+      target_ = real;
+    } else {
+      why = std::string("a link that leads to no file (") + std::strerror(errno) + ")";
+    }
+  } else {
+    target_ = path_;
+  }
   std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxFileSize) {
-      text.clear();
-      break;
+  if (why.empty() && !ReadRegularFile(target_, kMaxFileSize, text)) {
+    if (errno == ENOENT && !link) {
+      root_ = TRegKey{};
+      writable_ = true;
+      return;
+    }
+    if (errno == EFBIG) {
+      why = "larger than " + std::to_string(kMaxFileSize >> 20) + " MiB";
+    } else if (errno == ENXIO || errno == EISDIR) {
+      why = "not a regular file";
+    } else {
+      why = std::strerror(errno);
     }
   }
-  close(fd);
+  if (!why.empty()) {
+    // What cannot be read is never replaced: the tree stays as this program last read it (empty
+    // at the start), and changes stay out of the file.
+    target_.clear();
+    if (!told_) {
+      told_ = true;
+      std::fprintf(stderr,
+                   "vdmq: the registry file %s cannot be read (%s): it is left as it is, and settings are not saved\n",
+                   path_.c_str(), why.c_str());
+      std::fflush(stderr);
+    }
+    return;
+  }
   root_ = Parse(text);
+  writable_ = true;
 }
 
 bool TFileRegistryStore::End(bool changed) {
-  const bool ok = !changed || Save();
+  const bool ok = !changed || (writable_ && Save());
   if (lockFd_ >= 0) {
     flock(lockFd_, LOCK_UN);
     close(lockFd_);
@@ -521,12 +567,20 @@ bool TFileRegistryStore::End(bool changed) {
 
 bool TFileRegistryStore::Save() {
   const std::string text = Serialize(root_);
-  const std::string temp = path_ + ".new";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A file this store could not read back is not written.
+  if (text.size() > kMaxFileSize || target_.empty()) return false;
+  // The new file is made beside the file it replaces (a link's target in the target's folder), so
+  // that the rename stays within one folder and a link stays a link. A leftover of an earlier write
+  // that ended halfway is ours to remove; anything else at the name stays and fails the write.
+  const std::string temp = target_ + ".new";
+  struct stat st;
+  if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(temp.c_str());
+  const int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       close(fd);
       unlink(temp.c_str());
@@ -534,13 +588,13 @@ bool TFileRegistryStore::Save() {
     }
     done += static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), path_.c_str()) != 0) {
+  if (fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), target_.c_str()) != 0) {
     unlink(temp.c_str());
     return false;
   }
-  const size_t slash = path_.rfind('/');
+  const size_t slash = target_.rfind('/');
   if (slash != std::string::npos) {
-    const int dir = open(slash == 0 ? "/" : path_.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(slash == 0 ? "/" : target_.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       fsync(dir);
       close(dir);
@@ -568,7 +622,10 @@ std::string TMemRegistryStore::ShellFolder(std::string_view name) { return name 
 std::string XdgDesktopFolder() {
   const std::string home = Home();
   const std::string dirsFile = EnvFolder("XDG_CONFIG_HOME", home + "/.config") + "/user-dirs.dirs";
-  std::ifstream in(dirsFile);
+  // A small text file; anything else there (a pipe, a huge file) counts as no file.
+  std::string text;
+  ReadRegularFile(dirsFile, 1u << 20, text);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     // XDG_DESKTOP_DIR="$HOME/Desktop"

@@ -101,7 +101,12 @@ class TTreeRegistryStore : public TRegistryStore {
 };
 
 // The per-user registry file. Every operation reads the file (under a lock shared with the other
-// program), and every change writes a new file beside it and renames it over the old one.
+// program), and every change writes a new file beside it and renames it over the old one. A file
+// that is a link to a regular file is read through the link, and a change replaces the link's
+// target (the new file made beside the target), so the link stays. A file that exists but cannot be
+// read as a registry (not a regular file, unreadable, larger than the store's limit) is never
+// replaced: the store answers from the tree it last read (empty when it never read one), every
+// change fails, and the first such file is reported once on standard error.
 class TFileRegistryStore : public TTreeRegistryStore {
  public:
   // The default file: $XDG_CONFIG_HOME/vdmq/registry (~/.config when XDG_CONFIG_HOME is unset).
@@ -116,8 +121,13 @@ class TFileRegistryStore : public TTreeRegistryStore {
   std::string ShellFolder(std::string_view name) override;
 
  private:
+  // Reads the file into the tree (see the class comment).
+  void Load();
   bool Save();
   std::string path_;
+  std::string target_;     // the regular file the last read read (a link's target), "" when none
+  bool writable_ = false;  // the last read found the file readable or missing
+  bool told_ = false;      // the unreadable file was reported
   int lockFd_ = -1;
 };
 

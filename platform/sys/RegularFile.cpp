@@ -7,13 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace vdmq {
-namespace {
 
-// Opens without blocking (a FIFO or a device would otherwise wait in open), keeps the descriptor
-// only when it is a regular file, and makes it blocking again for ordinary use.
-int OpenRegular(const std::string& native, int flags, mode_t mode) {
+int OpenRegularFile(const std::string& native, int flags, mode_t mode) {
   if (native.empty()) {
     errno = ENOENT;
     return -1;
@@ -25,10 +23,21 @@ int OpenRegular(const std::string& native, int flags, mode_t mode) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
     return -1;
   }
+  // Opened without blocking (a FIFO or a device would otherwise wait in open), never truncated
+  // before the descriptor is known to be a regular file, and never created through a link.
+  const bool truncate = (flags & O_TRUNC) != 0;
+  flags &= ~O_TRUNC;
+  if ((flags & O_CREAT) != 0) flags |= O_NOFOLLOW;
   const int fd = open(native.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  if (truncate && (flags & O_ACCMODE) != O_RDONLY && ftruncate(fd, 0) != 0) {
+    const int err = errno;
     close(fd);
     errno = err;
     return -1;
@@ -38,9 +47,7 @@ int OpenRegular(const std::string& native, int flags, mode_t mode) {
   return fd;
 }
 
-}  // namespace
-
-int OpenRegularForRead(const std::string& native) { return OpenRegular(native, O_RDONLY, 0); }
+int OpenRegularForRead(const std::string& native) { return OpenRegularFile(native, O_RDONLY); }
 
 std::FILE* FOpenRegular(const std::string& native, const char* mode) {
   if (mode == nullptr || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) {
@@ -48,21 +55,21 @@ std::FILE* FOpenRegular(const std::string& native, const char* mode) {
     return nullptr;
   }
   const bool plus = std::strchr(mode, '+') != nullptr;
+  const bool exclusive = mode[0] == 'w' && std::strchr(mode, 'x') != nullptr;
   int flags = 0;
   switch (mode[0]) {
     case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
-    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW; break;
-    default: flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND | O_NOFOLLOW; break;
+    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | (exclusive ? O_EXCL : 0); break;
+    default: flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
   }
-  const int fd = OpenRegular(native, flags, 0666);
+  const int fd = OpenRegularFile(native, flags, 0666);
   if (fd < 0) return nullptr;
-  if (mode[0] == 'w' && ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    close(fd);
-    errno = err;
-    return nullptr;
+  // The stream's mode without the letters that only the open itself needed.
+  std::string streamMode;
+  for (const char* c = mode; *c != '\0'; ++c) {
+    if (*c != 'x') streamMode += *c;
   }
-  std::FILE* f = fdopen(fd, mode);
+  std::FILE* f = fdopen(fd, streamMode.c_str());
   if (f == nullptr) {
     const int err = errno;
     close(fd);
@@ -76,8 +83,12 @@ bool ReadRegularFile(const std::string& native, std::uint64_t maxBytes, std::str
   const int fd = OpenRegularForRead(native);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= maxBytes;
-  if (ok) {
+  int err = 0;
+  if (fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    err = EFBIG;
+  } else {
     // The size may change while it is read: read on past the size it had, up to one byte past the
     // limit, to notice a file that grew.
     bytes.resize(static_cast<size_t>(st.st_size));
@@ -89,18 +100,20 @@ bool ReadRegularFile(const std::string& native, std::uint64_t maxBytes, std::str
       }
       const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
+      if (n < 0) err = errno;
+      if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
     bytes.resize(got);
-    ok = ok && got <= maxBytes;
+    if (err == 0 && got > maxBytes) err = EFBIG;
   }
   close(fd);
-  if (!ok) bytes.clear();
-  return ok;
+  if (err != 0) {
+    bytes.clear();
+    errno = err;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vdmq

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/sys/Drives.h"
@@ -17,6 +17,7 @@
 #include "platform/sys/PathMapper.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/RegistryStore.h"
+#include "platform/sys/RegularFile.h"
 
 namespace vdmq {
 namespace {
@@ -114,9 +115,9 @@ void TFakeSysServices::WriteFile(const std::string& gamePath, const std::string&
   const std::string native = Native(gamePath);
   const size_t slash = native.rfind('/');
   if (slash != std::string::npos) MakeFolders(native.substr(0, slash));
-  std::ofstream out(native, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + native);
+  std::FILE* out = FOpenRegular(native, "wb");
+  const bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (out == nullptr || std::fclose(out) != 0 || !ok) throw std::runtime_error("cannot write " + native);
 }
 
 std::string TFakeSysServices::AddDisc(char letter, const std::string& folderName) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/LittleEndian.h"
+#include "platform/sys/RegularFile.h"
 #include "qolib/pack/Qopack.h"
 
 namespace vdmq {
@@ -144,7 +145,7 @@ class FileSource : public Source {
 };
 
 std::unique_ptr<Source> OpenFile(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
+  std::FILE* f = FOpenRegular(name, "rb");
   if (f == nullptr) return nullptr;
   return std::make_unique<FileSource>(f);
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/base/Sjis.h"
+#include "platform/sys/RegularFile.h"
 
 namespace vdmq {
 
@@ -227,16 +228,13 @@ std::unique_ptr<TQoFileStream> TQoFileStream::Open(const std::string& path, TQoF
   if (mode == TQoFileMode::ReadWriteDenyWrite) flags = O_RDWR;
   if (mode == TQoFileMode::Create) flags = O_RDWR | O_CREAT | O_TRUNC;
   if (mode == TQoFileMode::CreateNew) flags = O_RDWR | O_CREAT | O_EXCL;
+  // Regular files only: a pipe or a device at the name is never waited on, and a created file is
+  // never made or emptied through a link.
   int fd;
   do {
-    fd = ::open(native.c_str(), flags | O_CLOEXEC, 0644);
+    fd = OpenRegularFile(native, flags, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
   return std::unique_ptr<TQoFileStream>(new TQoFileStream(fd));
 }
 

@@ -7,6 +7,7 @@
 #include <stdio.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,9 @@
 #include "platform/sys/Services.h"
 #include "support/GameFiles.h"
 #include "support/KeyedBytes.h"
+#include "support/NoWaitGuard.h"
 #include "support/RecordingHost.h"
+#include "support/Scratch.h"
 #include "support/World.h"
 
 namespace vdmq {
@@ -381,6 +384,112 @@ TEST_F(GameSaveTest, SavingRemovesTheTemporaryFilesOfProcessesThatNoLongerRun) {
   expected.push_back("SAVE08.DAT");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FolderNames(folder), expected);
+}
+
+std::string ReadNative(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteNative(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// What stands at a path, for comparing before and after: the file's bytes, a link's target, or the
+// kind of anything else.
+std::string Describe(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) return "link to " + std::filesystem::read_symlink(path).string();
+  if (S_ISFIFO(st.st_mode)) return "pipe";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  const std::string bytes = ReadNative(path);
+  return "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// A link, a named pipe or a folder at the save's temporary name or at the slot: nothing waits, no
+// link is written through, and the slot ends as a regular file that loads, or the save fails with
+// its notice and leaves everything where it was.
+TEST_F(GameSaveTest, SavesNeverWriteThroughLinksOrWaitOnPipesAtTheTemporaryNameOrTheSlot) {
+  ASSERT_TRUE(SaveLoadGame(kSaveModeNew, -1));
+  ASSERT_TRUE(SaveLoadGame(kSaveModeWrite, 3));
+  const std::string oldSave = ReadGameFile(kSlot3);
+  PlaySomeTurns();
+  // The world as a save of it loads again (the map chips are those of the saved map number).
+  ASSERT_TRUE(SaveLoadGame(kSaveModeWrite, 3));
+  ASSERT_TRUE(SaveLoadGame(kSaveModeLoad, 3));
+  const std::string played = WorldBytes();
+  const std::string slot = NativePath(kSlot3);
+  const std::string temp = slot + "." + std::to_string(getpid()) + ".tmp";
+  test::TScratch outside("outside");
+  const std::string target = outside / "bashrc";
+  const std::string savedElsewhere = outside / "SAVE03.DAT";
+
+  enum EThing { kLinkOut, kLinkToSave, kPipe, kLinkToPipe, kFolder };
+  struct TCase {
+    const char* name;
+    bool atSlot;  // else at the temporary name, with the old save in the slot
+    EThing thing;
+    bool shown;  // the slot lists a game before the save
+    bool saves;
+  } cases[] = {
+      {"link at the temporary name", false, kLinkOut, true, false},
+      {"pipe at the temporary name", false, kPipe, true, false},
+      {"folder at the temporary name", false, kFolder, true, false},
+      {"link out of the folder at the slot", true, kLinkOut, false, true},
+      {"link to a save at the slot", true, kLinkToSave, true, true},
+      {"pipe at the slot", true, kPipe, false, true},
+      {"link to a pipe at the slot", true, kLinkToPipe, false, true},
+      {"folder at the slot", true, kFolder, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(slot);
+    std::filesystem::remove_all(temp);
+    WriteNative(target, "keep me");
+    WriteNative(savedElsewhere, oldSave);
+    std::filesystem::remove_all(outside / "pipe");
+    ASSERT_EQ(mkfifo((outside / "pipe").c_str(), 0600), 0);
+    if (!c.atSlot) WriteNative(slot, oldSave);
+    const std::string at = c.atSlot ? slot : temp;
+    switch (c.thing) {
+      case kLinkOut: ASSERT_EQ(symlink(target.c_str(), at.c_str()), 0); break;
+      case kLinkToSave: ASSERT_EQ(symlink(savedElsewhere.c_str(), at.c_str()), 0); break;
+      case kPipe: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
+      case kLinkToPipe: ASSERT_EQ(symlink((outside / "pipe").c_str(), at.c_str()), 0); break;
+      case kFolder: ASSERT_TRUE(std::filesystem::create_directory(at)); break;
+    }
+    const std::string thingBefore = Describe(at), slotBefore = Describe(slot);
+    host_.messages.clear();
+
+    test::TNoWaitGuard guard;
+    TSaveInfo info{};
+    EXPECT_EQ(GetSaveInfo(3, &info), c.shown);
+    EXPECT_EQ(SaveLoadGame(kSaveModeWrite, 3), c.saves);
+    const bool loads = c.saves && SaveLoadGame(kSaveModeLoad, 3);
+    EXPECT_FALSE(guard.Waited()) << "a save or the slot list waited on a pipe";
+
+    EXPECT_EQ(ReadNative(target), "keep me");
+    EXPECT_TRUE(ReadNative(savedElsewhere) == oldSave);
+    EXPECT_EQ(Describe(outside / "pipe"), "pipe");
+    if (c.saves) {
+      EXPECT_EQ(host_.messages, (std::vector<std::string>{"セーブしました。", "ロードしました。"}));
+      EXPECT_EQ(Describe(slot).substr(0, 5), "file ") << "the slot is a regular file of its own";
+      EXPECT_TRUE(loads);
+      EXPECT_TRUE(WorldBytes() == played);
+    } else {
+      EXPECT_EQ(host_.messages, (std::vector<std::string>{"セーブできませんでした。"}));
+      EXPECT_EQ(Describe(at), thingBefore) << "left as it stands";
+      EXPECT_EQ(Describe(slot), slotBefore);
+    }
+    if (c.atSlot) {
+      EXPECT_EQ(Describe(temp), "nothing");
+    }
+  }
+  std::filesystem::remove_all(temp);
+  // With the names free again a save goes through.
+  std::filesystem::remove_all(slot);
+  EXPECT_TRUE(SaveLoadGame(kSaveModeWrite, 3));
 }
 
 TEST_F(GameSaveTest, DamagedSaveFailsAndLeavesTheWorld) {

@@ -102,6 +102,22 @@ TEST_F(GmainTest, QuitFlagStopsTheRoundBeforeTheNextCountry) {
   EXPECT_FALSE(IsTurnRunning());
 }
 
+// The program asked to end during the player's turn start (the quit confirmed, or a termination
+// signal, while it pauses): the turn is still announced, but the adjutant's voice no longer starts.
+TEST_F(GmainTest, TheTurnsVoiceStartsOnlyWhileTheProgramGoesOn) {
+  for (const bool ending : {false, true}) {
+    SCOPED_TRACE(ending ? "ending" : "going on");
+    host_.waves.clear();
+    host_.messages.clear();
+    host_.quit = false;
+    host_.onSleep = [&] { host_.quit = ending; };
+    StartCountryTurn(0);
+    EXPECT_EQ(host_.waves.size(), ending ? 0u : 1u);
+    ASSERT_FALSE(host_.messages.empty());
+    EXPECT_EQ(host_.messages.back(), "プレイヤーのターン");
+  }
+}
+
 TEST_F(GmainTest, ClicksDuringTheRoundAreIgnored) {
   test::MakeFleet(0, 0, 0, 10, 10);
   int modeSeen = -1;

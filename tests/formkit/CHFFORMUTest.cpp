@@ -375,6 +375,36 @@ TEST_F(KitFormTest, TitleBarIconPressRightClickAndDrag) {
   EXPECT_EQ(form->BoundsRect(), before.Offset(37, -21));
 }
 
+TEST_F(KitFormTest, InsideTheGamesWindowTheCaptionDragAndTheMenusMoveStopAtItsEdges) {
+  // The main form is the OS window (800 x 600); a kit screen is shown inside it.
+  session.Backend.HostMainWindow({1920, 1080});
+  TForm* main = nullptr;
+  App().CreateForm(main);
+  main->SetClientSize(792, 573);
+  main->Show();
+  Make(bsSingle, biSystemMenu, Bounds(200, 100, 370, 425));
+  const TPoint caption{150, 10};
+  // Dragged by its caption up and to the right, past the corner: it stops in it.
+  Mouse(TInputEvent::MouseDown, caption);
+  Mouse(TInputEvent::MouseMove, {caption.X + 1, caption.Y});
+  ASSERT_TRUE(Desktop().Tracking());
+  const TPoint grip = Desktop().CursorPos();
+  InjectMouse(TInputEvent::MouseMove, {grip.X + 600, grip.Y - 300});
+  InjectMouse(TInputEvent::MouseUp, {grip.X + 600, grip.Y - 300});
+  App().ProcessMessages();
+  EXPECT_EQ(form->BoundsRect(), Bounds(800 - 370, 0, 370, 425));
+  // The menu's move follows the mouse down and to the left until a click: the caption stays in.
+  ASSERT_EQ(OpenedMenu([] { PressKey(VK_SPACE, kModAlt); }, 'M').menu, form->CHF_POPUP_SINGLE);
+  ASSERT_TRUE(Desktop().Tracking());
+  const TPoint from = Desktop().CursorPos();
+  InjectMouse(TInputEvent::MouseMove, {from.X - 900, from.Y + 900});
+  InjectMouse(TInputEvent::MouseDown, {from.X - 900, from.Y + 900});
+  InjectMouse(TInputEvent::MouseUp, {from.X - 900, from.Y + 900});
+  App().ProcessMessages();
+  EXPECT_FALSE(Desktop().Tracking());
+  EXPECT_EQ(form->BoundsRect(), Bounds(0, 600 - form->WindowClientRect().Top, 370, 425));
+}
+
 TEST_F(KitFormTest, AltSpaceMenuAtTheClientCornerAndItsItems) {
   Make(bsSizeable, kMainIcons, Bounds(100, 80, 400, 300));
   auto choose = [&](unsigned key) { return OpenedMenu([] { PressKey(VK_SPACE, kModAlt); }, key); };

@@ -3,6 +3,7 @@
 #include "qolib/graphics/Qooldbmp.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/GraphicsFiles.h"
+#include "support/NoWaitGuard.h"
 
 namespace vdmq {
 namespace {
@@ -312,6 +314,14 @@ TEST(Loaders, FilesAndResources) {
   px = nullptr;
   EXPECT_FALSE(LoadBmp24File("/nonexistent.bmp", &px, &w, &h));
   EXPECT_EQ(px, nullptr);
+  // A named pipe in place of the picture is no picture, and is never waited on.
+  std::remove(path.c_str());
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  {
+    test::TNoWaitGuard guard;
+    EXPECT_FALSE(LoadBmp24File(path, &px, &w, &h));
+    EXPECT_FALSE(guard.Waited());
+  }
   std::remove(path.c_str());
 
   const std::string actPath = test::WriteTempFile(Bytes(768, 3), "p.act");

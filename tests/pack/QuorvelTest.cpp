@@ -2,6 +2,7 @@
 // document starter, font records, components and streams.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -12,6 +13,7 @@
 
 #include "platform/base/Sjis.h"
 #include "qolib/pack/Quorvel.h"
+#include "support/NoWaitGuard.h"
 #include "support/Scratch.h"
 
 using namespace vdmq;
@@ -354,4 +356,26 @@ TEST(Streams, FileStreamModes) {
   }
   EXPECT_EQ(TQoFileStream::Open(dir, TQoFileMode::ReadDenyWrite), nullptr);
   EXPECT_EQ(QoUnixToFileTime(0, 0), 116444736000000000ULL);
+
+  // Regular files only: a pipe is never waited on, and a created file never goes through a link.
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(p.c_str(), (dir + "/link").c_str()), 0);
+  struct TCase {
+    const char* name;
+    TQoFileMode mode;
+    bool opens;
+  } cases[] = {
+      {"pipe", TQoFileMode::ReadDenyWrite, false}, {"pipe", TQoFileMode::ReadWriteDenyWrite, false},
+      {"pipe", TQoFileMode::Create, false},        {"link", TQoFileMode::ReadDenyWrite, true},
+      {"link", TQoFileMode::Create, false},        {"link", TQoFileMode::CreateNew, false},
+      {"f.bin", TQoFileMode::CreateNew, false},    {"new.bin", TQoFileMode::CreateNew, true},
+  };
+  test::TNoWaitGuard guard;
+  for (const TCase& c : cases) {
+    EXPECT_EQ(TQoFileStream::Open(dir + "/" + c.name, c.mode) != nullptr, c.opens) << c.name << " " << int(c.mode);
+  }
+  EXPECT_FALSE(guard.Waited());
+  auto f = TQoFileStream::Open(p, TQoFileMode::ReadDenyWrite);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->GetSize(), 6) << "the link's target is untouched";
 }

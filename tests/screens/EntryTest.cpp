@@ -71,16 +71,18 @@ TEST(Entry, RunsTheResidentWindowsWithTheGamesHooksAndRemovesThemAfterwards) {
     EXPECT_EQ(App().Title, SJS("ヴェルドマルクＱ 体験版"));
     EXPECT_EQ(run.Session()->Backend.Title(), "ヴェルドマルクＱ 体験版");
     checked = true;
-    // The window's close box does nothing while the start screen is up.
+    // The window's close box asks the quit question over the start screen; Cancel keeps it.
     TInputEvent close;
     close.kind = TInputEvent::CloseRequest;
     run.Session()->Backend.Inject(close);
-    App().ProcessMessages();
-    EXPECT_TRUE(fmMain->Visible());
-    EXPECT_EQ(TopModal()->ClassName(), std::string("TfmSave"));
-    test::ChooseNewGame(TopModal());
   });
-  script.BoxesUntil("確認", "プレイヤーのターン")
+  script.Box("確認", "ゲームを終了します。", false)
+      .Then("TfmSave",
+            [](TForm* top) {
+              EXPECT_TRUE(fmMain->Visible());
+              test::ChooseNewGame(top);
+            })
+      .BoxesUntil("確認", "プレイヤーのターン")
       .Then("", [](TForm*) { fmMain->Close(); })
       .Box("確認", "ゲームを終了します。");
   EXPECT_EQ(run.Run(script), 0);

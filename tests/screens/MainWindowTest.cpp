@@ -1,5 +1,6 @@
 // The main window: its layout and the command bar's pictures at any width, the size limits, edge
-// scrolling, the turn-end question by option, the quit question and the help viewer.
+// scrolling, the turn-end question by option, the quit question, the help viewer and the caption
+// that follows the OS window's focus.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include "screens/F_system.h"
 #include "screens/Main.h"
 #include "screens/Qvgraph.h"
+#include "screens/f_avi.h"
 #include "support/GraphicsFiles.h"
 
 namespace vdmq {
@@ -152,6 +154,40 @@ TEST_F(MainWindow, AsTheOsWindowItsLimitsAreTheGamesWithinTheDisplaysWorkArea) {
 // The main window maximised by its own button on a 1920 x 1080 display and restored by the window
 // manager: the map view, the command bar along the bottom and the minimap at the bar's right end
 // follow the window's size.
+// The opening movie fills the game's window and stays in its middle while the window is maximised
+// and restored.
+TEST(MainWindowPlay, AMovieStaysInTheMiddleOfTheWindowWhenItIsMaximisedAndRestored) {
+  test::TGameRun run;
+  test::TScreenScript script;
+  std::vector<std::pair<TRect, TRect>> seen;  // the movie window, its display
+  script.Then("TfmSave", [](TForm* s) { test::ChooseNewGame(s); })
+      .Then("TfmAvi",
+            [&](TForm* movie) {
+              auto& backend = dynamic_cast<THeadlessBackend&>(App().Backend());
+              const auto look = [&] {
+                App().ProcessMessages();
+                seen.emplace_back(movie->BoundsRect(), static_cast<TfmAvi*>(movie)->plAvi->BoundsRect());
+              };
+              look();
+              backend.WmMaximize();
+              look();
+              backend.WmRestore();
+              look();
+            })
+      .BoxesUntil("確認", "プレイヤーのターン")
+      .Quit();
+  EXPECT_EQ(run.Run([&](THeadlessSession& s) {
+    s.Backend.HostMainWindow({1920, 1080});
+    s.Backend.Driver = [&script] { return script(); };
+  }),
+            0);
+  EXPECT_TRUE(script.Done());
+  const std::vector<std::pair<TRect, TRect>> want{{Bounds(0, 0, 800, 600), Bounds(240, 180, 320, 240)},
+                                                  {Bounds(0, 0, 1280, 1024), Bounds(480, 392, 320, 240)},
+                                                  {Bounds(0, 0, 800, 600), Bounds(240, 180, 320, 240)}};
+  EXPECT_EQ(seen, want);
+}
+
 TEST(MainWindowPlay, MaximisedAndRestoredTheBarAndMinimapKeepToTheBottomAndTheRightEdge) {
   test::TGameRun run;
   test::TScreenScript script;
@@ -212,6 +248,81 @@ TEST(MainWindowPlay, MaximisedAndRestoredTheBarAndMinimapKeepToTheBottomAndTheRi
     EXPECT_EQ(seen[i].view, want.view) << i;
     EXPECT_EQ(seen[i].restoreGlyph, want.restoreGlyph) << i;
   }
+}
+
+// The pixels of a kit window's title bar as its window shows them.
+std::vector<std::uint32_t> TitleBand(const TCHF_Form* f) {
+  std::vector<std::uint32_t> band;
+  const TRect r = const_cast<TCHF_Form*>(f)->TitleBar().Rect;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) band.push_back(f->Store().Pixel(x, y));
+  return band;
+}
+
+// Another program takes the focus and gives it back: the active window draws its inactive title bar
+// (the look the main window has under the start screen) and its active one again. A window that
+// opens meanwhile opens inactive and turns active with the focus.
+TEST(MainWindowPlay, TheActiveWindowsTitleBarFollowsTheFocusOfTheOsWindow) {
+  test::TGameRun run;
+  test::TScreenScript script;
+  const auto backend = [] { return &dynamic_cast<THeadlessBackend&>(App().Backend()); };
+  const auto settle = [] { App().ProcessMessages(); };
+  std::vector<std::uint32_t> mainUnder, saveActive, mainActive;
+  script
+      .Then("TfmSave",
+            [&](TForm* top) {
+              auto* save = dynamic_cast<TCHF_Form*>(top);
+              ASSERT_NE(save, nullptr);
+              mainUnder = TitleBand(fmMain);
+              saveActive = TitleBand(save);
+              backend()->WmFocus(false);
+              settle();
+              EXPECT_FALSE(save->TitleBar().Active);
+              EXPECT_NE(TitleBand(save), saveActive);
+              EXPECT_EQ(TitleBand(fmMain), mainUnder);
+              backend()->WmFocus(true);
+              settle();
+              EXPECT_TRUE(save->TitleBar().Active);
+              EXPECT_EQ(TitleBand(save), saveActive);
+              test::ChooseNewGame(top);
+            })
+      .BoxesUntil("確認", "プレイヤーのターン")
+      .Then("",
+            [&](TForm*) {
+              mainActive = TitleBand(fmMain);
+              EXPECT_NE(mainActive, mainUnder);
+              backend()->WmFocus(false);
+              settle();
+              EXPECT_FALSE(fmMain->TitleBar().Active);
+              EXPECT_EQ(TitleBand(fmMain), mainUnder);
+              // The system menu opened while another program has the focus.
+              Click(fmMain->btnSave, mbLeft, false);
+            })
+      .Then("TfmSys",
+            [&](TForm* top) {
+              auto* menu = dynamic_cast<TCHF_Form*>(top);
+              ASSERT_NE(menu, nullptr);
+              EXPECT_FALSE(menu->TitleBar().Active);
+              const std::vector<std::uint32_t> inactive = TitleBand(menu);
+              backend()->WmFocus(true);
+              settle();
+              EXPECT_TRUE(menu->TitleBar().Active);
+              EXPECT_NE(TitleBand(menu), inactive);
+              EXPECT_EQ(TitleBand(fmMain), mainUnder) << "the main window stays under the menu";
+              Click(static_cast<TfmSys*>(top)->btnClose, mbLeft, false);
+            })
+      .Then("",
+            [&](TForm*) {
+              EXPECT_TRUE(fmMain->TitleBar().Active);
+              EXPECT_EQ(TitleBand(fmMain), mainActive);
+            })
+      .Quit();
+  EXPECT_EQ(run.Run([&](THeadlessSession& s) {
+    s.Backend.HostMainWindow({1280, 1024});
+    s.Backend.Driver = [&script] { return script(); };
+  }),
+            0);
+  EXPECT_TRUE(script.Done());
 }
 
 TEST(MainWindowEdges, LeftAndRightWinOverTopAndBottom) {

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -583,6 +584,147 @@ TEST_F(RealProgramEnd, TheDisplayGoingAwayEndsItAtOnceAloneOrTogetherWithATermin
       ExpectLockFree();
       WriteOptions();
     }
+}
+
+// A named pipe at a save slot and at the registry file: the program neither waits on them nor
+// replaces them. The start screen shows as without any save (the slot counts as empty), the program
+// says once why the registry cannot be read, and SIGTERM ends it at once with status 0.
+TEST_F(RealProgram, APipeAtASaveSlotAndAtTheRegistryHoldsNothingUp) {
+  if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
+  if (!TDisplayTools::HaveTool("xdotool") || !TDisplayTools::HaveTool("xwd"))
+    GTEST_SKIP() << "xdotool or xwd is missing";
+  // The start screen of a game folder without saves, drawn headless.
+  TPixmap start;
+  {
+    test::TGameRun run;
+    test::TScreenScript script;
+    script.Then("TfmSave", [&](TForm*) {
+      App().PaintAndPresent();
+      start = run.Session()->Backend.LastScreen();
+      raise(SIGTERM);
+    });
+    EXPECT_EQ(run.Run(script), 0);
+  }
+  ASSERT_FALSE(start.Empty());
+  CopyDataSet();
+  fs::create_directories(scratch_ / "config/vdmq");
+  const std::string slot = scratch_ / "game/save/SAVE03.DAT", registry = scratch_ / "config/vdmq/registry";
+  ASSERT_EQ(mkfifo(slot.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(registry.c_str(), 0600), 0);
+
+  const TDisplayTools display(testing::TVirtualDisplay::Name());
+  const pid_t game = Spawn({display.DisplayVariable(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(game, 0);
+  const std::string window = display.WindowOf(game);
+  if (window.empty()) {
+    kill(game, SIGKILL);
+    FAIL() << "no window: " << Wait(game).err;
+  }
+  const TPixmap shown = display.WaitForPicture(window, start, kPointerMarks - 1);
+  const std::string file = fs::absolute("real_window_pipes_start.png").string();
+  if (!shown.Empty()) SavePng(file, shown);
+  std::printf("start screen with pipes: %s\n", file.c_str());
+  EXPECT_LT(TDisplayTools::Differing(shown, start, kWholeScreen), kPointerMarks) << file;
+
+  kill(game, SIGTERM);
+  const TExit end = Wait(game);
+  EXPECT_EQ(end.status, 0) << end.err;
+  struct stat st;
+  EXPECT_TRUE(lstat(slot.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the slot is left as it stands";
+  EXPECT_TRUE(lstat(registry.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the registry is left as it stands";
+  const std::string told = "the registry file " + registry + " cannot be read (not a regular file)";
+  const size_t at = end.err.find(told);
+  EXPECT_NE(at, std::string::npos) << end.err;
+  EXPECT_EQ(end.err.find(told, at + 1), std::string::npos) << "said once: " << end.err;
+}
+
+// Resident memory of a process in kB (0 when it cannot be read).
+long ResidentKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// The opening movie and the turn's voices are regular files of 200 MB (sparse), larger than any
+// movie or sound can sensibly be: New Game passes the movie over as one that cannot be played, with
+// the game's memory flat (they used to be read whole, as a link to /dev/zero was read until the game
+// was killed, deaf to SIGTERM), and shows the first turn's report over the map as the headless run
+// does; SIGTERM then ends the game within a second. (A link to a device counts as a missing file
+// already where the data files are looked up, which asks for the disc.)
+TEST_F(RealProgram, AnOversizedMovieIsPassedOverAndATerminationSignalStillEndsTheGame) {
+  if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
+  if (!TDisplayTools::HaveTool("xdotool") || !TDisplayTools::HaveTool("xwd"))
+    GTEST_SKIP() << "xdotool or xwd is missing";
+  // The start screen, its New Game button and the first turn's report over the map, as a headless
+  // run shows them.
+  TPixmap start, report;
+  TPoint newGame;
+  {
+    test::TGameRun run;
+    test::TScreenScript script;
+    script.Then("TfmSave", [&](TForm* top) {
+      App().PaintAndPresent();
+      start = run.Session()->Backend.LastScreen();
+      TControl* button = Find<TControl>(top, "btnNewGame");
+      newGame = button->ClientToScreen({button->Width() / 2, button->Height() / 2});
+      Click(button, mbLeft, false);
+    });
+    script.Then("TfmSysMes", [&](TForm*) {
+      App().PaintAndPresent();
+      report = run.Session()->Backend.LastScreen();
+      raise(SIGTERM);
+    });
+    EXPECT_EQ(run.Run(script), 0);
+  }
+  ASSERT_FALSE(start.Empty());
+  ASSERT_FALSE(report.Empty());
+  CopyDataSet();
+  for (const char* file : {"inter/INT_T01.str", "snd/ERI_002.WAV", "snd/PET_002.WAV"}) {
+    fs::remove(scratch_ / ("game/" + std::string(file)));
+    std::ofstream(scratch_ / ("game/" + std::string(file)));
+    fs::resize_file(scratch_ / ("game/" + std::string(file)), 200u << 20);
+  }
+  const TDisplayTools display(testing::TVirtualDisplay::Name());
+  const pid_t game = Spawn({display.DisplayVariable(), "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(game, 0);
+  const std::string window = display.WindowOf(game);
+  if (window.empty()) {
+    kill(game, SIGKILL);
+    FAIL() << "no window: " << Wait(game).err;
+  }
+  const TRealWalk walk(display, window);
+  // Waits for a state, watching the game's memory: a game that grows past 1 GB is stopped.
+  long mostKb = 0;
+  const auto waitUntil = [&](const std::function<bool()>& done) {
+    bool grown = false;
+    const bool came = WaitUntil([&] {
+      mostKb = std::max(mostKb, ResidentKb(game));
+      grown = mostKb > 1024 * 1024;
+      return grown || done();
+    });
+    if (grown) kill(game, SIGKILL);
+    return came && !grown;
+  };
+  EXPECT_TRUE(waitUntil([&] { return TDisplayTools::Differing(walk.Screen(), start, kWholeScreen) < kPointerMarks; }));
+  const long startKb = ResidentKb(game);
+  walk.Click(newGame);
+  // The first turn's report over the map.
+  TPixmap shown;
+  EXPECT_TRUE(waitUntil([&] {
+    return TDisplayTools::Differing(shown = walk.Screen(), report, kWholeScreen) < kPointerMarks;
+  })) << "the game's memory reached "
+      << mostKb << " kB";
+  mostKb = std::max(mostKb, ResidentKb(game));
+  EXPECT_LT(mostKb, startKb + 256 * 1024) << "from " << startKb << " kB at the start screen";
+  const std::string file = fs::absolute("real_window_oversized_movie.png").string();
+  if (!shown.Empty()) SavePng(file, shown);
+  kill(game, SIGTERM);
+  const TExit end = Wait(game);
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_LT(end.took, 1s);
+  std::printf("memory %ld kB at the start screen, %ld kB at most; ended %lld ms after SIGTERM (%s)\n", startKb, mostKb,
+              static_cast<long long>(end.took.count()), file.c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -11,9 +12,14 @@
 #include "ModalStepsSupport.h"
 #include "ScreensTestSupport.h"
 #include "campaign/Country.h"
+#include "campaign/Fleet.h"
+#include "campaign/Parts.h"
+#include "campaign/Planet.h"
+#include "campaign/Ship.h"
 #include "formkit/Chbcbtn.h"
 #include "platform/core/StdCtrls.h"
 #include "screens/F_evmes.h"
+#include "screens/F_sysmes.h"
 #include "screens/Main.h"
 #include "screens/f_cmd_if.h"
 #include "support/Golden.h"
@@ -42,6 +48,7 @@ TEST_F(ScreensGolden, StartScreenOpeningDialogueAndFirstTurnWithItsBox) {
       .Then("TfmSave",
             [&](TForm* s) {
               EXPECT_TRUE(test::MatchesGolden(Screen(run), "screens", "start_screen"));
+              EXPECT_TRUE(test::TextsReadWhole(*s));
               test::ChooseNewGame(s);
             })
       .BoxesUntil("報告", "今期の収入")
@@ -50,6 +57,7 @@ TEST_F(ScreensGolden, StartScreenOpeningDialogueAndFirstTurnWithItsBox) {
               // The arrow turns with the clock: its first frame is shown.
               while (fmEventMes->ArrowCounter() != 1) fmEventMes->tmNextTimer(nullptr);
               EXPECT_TRUE(test::MatchesGolden(Screen(run), "screens", "event_first_page"));
+              EXPECT_TRUE(test::TextsReadWhole(*fmEventMes));
               test::AdvanceEventMes();
             })
       .Dialogue()
@@ -57,6 +65,7 @@ TEST_F(ScreensGolden, StartScreenOpeningDialogueAndFirstTurnWithItsBox) {
             [&](TForm*) {
               EXPECT_EQ(test::SysMesText().lines[0], "プレイヤーのターン");
               EXPECT_TRUE(test::MatchesGolden(Screen(run), "screens", "first_turn"));
+              EXPECT_TRUE(test::TextsReadWhole(*fmSysMes));
               test::AnswerSysMes(true);
             })
       .Quit();
@@ -94,12 +103,22 @@ TEST_F(ScreensGolden, EveryGameScreenOverTheFirstTurn) {
   auto shot = [&run](const char* golden, const char* control) {
     return [&run, golden, control](TForm* f) {
       EXPECT_TRUE(test::MatchesGolden(Screen(run), "screens", golden));
+      EXPECT_TRUE(test::TextsReadWhole(*f));
       test::ClickNamed(f, control);
     };
   };
-  auto click = [](const char* control) { return [control](TForm* f) { test::ClickNamed(f, control); }; };
+  auto click = [](const char* control) {
+    return [control](TForm* f) {
+      EXPECT_TRUE(test::TextsReadWhole(*f));
+      test::ClickNamed(f, control);
+    };
+  };
   script.NewGameToFirstTurn()
-      .Then("", [](TForm*) { Click(fmMain->btnFleet, mbLeft, false); })
+      .Then("",
+            [](TForm*) {
+              EXPECT_TRUE(test::TextsReadWhole(*fmMain));
+              Click(fmMain->btnFleet, mbLeft, false);
+            })
       .Then("TfmFleetSel", shot("fleet_selector", "btnFl0"))
       .Then("TfmFleet", shot("fleet_screen", "btnCmdChg"))
       .Then("TfmCmdSel", shot("commander_selector", "btnBack"))
@@ -135,6 +154,67 @@ TEST_F(ScreensGolden, EveryGameScreenOverTheFirstTurn) {
       .Then("TfmTec", click("CHBcBitBtn1"))
       .Then("TfmDentaku", shot("technology_keypad", "btnBack"))
       .Then("TfmTec", click("btnClose"))
+      .Quit();
+  EXPECT_EQ(run.Run(script), 0);
+  EXPECT_TRUE(script.Done());
+}
+
+// The durability lines at their widest: a hull of 9999 at full strength in two slots of the player's
+// first fleet and as a satellite of his capital, beside empty slots ("----/----"). The screens are
+// compared alone (their own windows).
+TEST_F(ScreensGolden, FleetAndPlanetScreensWithTheirLargestValues) {
+  struct TRestore {
+    std::vector<TFrameData> frames{std::begin(FrameData), std::end(FrameData)};
+    ~TRestore() { std::copy(frames.begin(), frames.end(), std::begin(FrameData)); }
+  } restore;
+  test::TGameRun run;
+  test::TScreenScript script;
+  auto check = [](const char* golden, const char* control) {
+    return [golden, control](TForm* f) {
+      App().PaintAndPresent();
+      EXPECT_TRUE(test::MatchesGolden(f->Store(), "screens", golden));
+      EXPECT_TRUE(test::TextsReadWhole(*f));
+      test::ClickNamed(f, control);
+    };
+  };
+  const auto fits = [](int hullClass, int kind) {
+    for (int i = 0; i < GetPartsCount(kind); ++i)
+      if (IsPartsFit(hullClass, GetPartsPtr(kind, i)) > 0) return i;
+    return -1;
+  };
+  script.NewGameToFirstTurn()
+      .Then("",
+            [&](TForm*) {
+              const int player = GetPlayerCountry();
+              const TShipData* first = GetFleetShipPtr(player, 0, 0);
+              ASSERT_NE(first, nullptr);
+              FrameData[GetShipParts(first, kPartsFrame)].Body.Hp = 9999;
+              for (int slot = 0; slot < 2; ++slot) SetFleetShipHp(player, 0, slot, 9999);
+              RemoveFleetShip(player, 0, 2);
+              int satellite = 0;
+              while (satellite < GetPartsCount(kPartsFrame) && GetFrameClass(satellite) != kFrameClassSatellite)
+                ++satellite;
+              ASSERT_LT(satellite, GetPartsCount(kPartsFrame));
+              FrameData[satellite].Body.Hp = 9999;
+              TShipData sate{};
+              ClearShip(&sate);
+              SetShipParts(&sate, kPartsFrame, satellite);
+              SetShipParts(&sate, kPartsWeapon1, fits(kFrameClassSatellite, kPartsWeapon1));
+              SetShipParts(&sate, kPartsEngine, fits(kFrameClassSatellite, kPartsEngine));
+              SetPlanetSate(GetCountryCapital(player), 0, &sate);
+              ASSERT_TRUE(IsPlanetSateValid(GetCountryCapital(player), 0));
+              Click(fmMain->btnFleet, mbLeft, false);
+            })
+      .Then("TfmFleetSel", [](TForm* f) { test::ClickNamed(f, "btnFl0"); })
+      .Then("TfmFleet", check("fleet_screen_largest", "btnClose"))
+      .Then("TfmFleetSel", [](TForm* f) { test::ClickNamed(f, "btnClose"); })
+      .Then("", [](TForm*) { Click(fmMain->btnPlanet, mbLeft, false); })
+      .Then("TfmPlaSel",
+            [](TForm* f) {
+              EXPECT_TRUE(test::PickPlanetLine(f, GetCountryCapital(GetPlayerCountry())));
+              test::ClickNamed(f, "btnOk");
+            })
+      .Then("TfmPlanet", check("planet_screen_largest", "btnClose"))
       .Quit();
   EXPECT_EQ(run.Run(script), 0);
   EXPECT_TRUE(script.Done());

@@ -15,6 +15,10 @@
 #include "platform/headless/TestKit.h"
 #include "support/GameFolder.h"
 
+namespace vdmq {
+class TfmSysMes;
+}
+
 namespace vdmq::test {
 
 // The caption and the five lines of a message box, in UTF-8.
@@ -25,6 +29,9 @@ struct TBoxText {
   std::string Joined() const;
 };
 
+// The message box on top: a second box open over fmSysMes (a question asked over a question),
+// else fmSysMes (null when it does not exist).
+TfmSysMes* OpenSysMes();
 // The open message box's text (empty when fmSysMes does not exist).
 TBoxText SysMesText();
 // Answers the open message box with OK or Cancel by a click on the button (through hit testing);
@@ -60,6 +67,9 @@ class TScreenScript {
   // The movie shown skipped by a click on it once it has reached frame 90. A movie that no step
   // expects plays to its end on its own.
   TScreenScript& SkipMovie();
+  // Whatever is on top: the game runs on (virtual time moving to its timers) until done holds for
+  // the form on top (null: the main window), then act.
+  TScreenScript& Until(std::function<bool(TForm* top)> done, TAction act);
   // The back end's driver.
   bool operator()();
   bool Done() const { return next_ == steps_.size(); }
@@ -79,6 +89,8 @@ class TScreenScript {
     // A dialogue step: repeats while the event window is shown, and ends when another form is.
     bool dialogue = false;
     bool acted = false;
+    // A step that takes any form on top.
+    bool anyForm = false;
   };
   std::vector<TStep> steps_;
   size_t next_ = 0;
@@ -108,6 +120,12 @@ class TGameRun {
   std::shared_ptr<THeadlessSession> kept_;
   bool factoryCalled_ = false;
 };
+
+// Every text the form shows is read whole: each shown label's text lies inside the label, inside
+// the client areas of the form and of the label's parents, under no shown windowed control (which
+// would cover it) and over no other label's text. A failure names the label, its text and what
+// cuts it.
+::testing::AssertionResult TextsReadWhole(const TForm& form);
 
 // Saves the world into a slot with the headless host (no notice shown); true when saved.
 bool SaveQuietly(int slot);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +314,38 @@ TEST(NewGame, WithoutItsOpeningMovieStartsThePlayersFirstTurnWithTheCommandBar) 
   EXPECT_EQ(
       std::count_if(media.begin(), media.end(), [](const std::string& l) { return l.rfind("open avivideo", 0) == 0; }),
       1);
+}
+
+// A turn's voice that cannot be played is reported in the exception display, and the turn goes on:
+// the turn's notice follows and the command bar is enabled.
+TEST(NewGame, AVoiceThatCannotBePlayedIsReportedAndTheFirstTurnStillComes) {
+  test::TGameRun run;
+  for (const char* voice : {"snd/ERI_002.WAV", "snd/PET_002.WAV"})
+    std::ofstream(run.folder.Native(voice), std::ios::binary | std::ios::trunc) << "not a wave";
+  test::TScreenScript script;
+  std::vector<std::string> reported, disabled;
+  script.Then("TfmSave", [](TForm* s) { test::ChooseNewGame(s); })
+      .BoxesUntil("報告", "今期の収入")
+      .Dialogue()
+      .Then("TMessageForm",
+            [&](TForm* box) {
+              reported.push_back(test::PlatformBoxText(box));
+              box->ModalResult = mrOk;
+            })
+      .Box("確認", "プレイヤーのターン")
+      .Then("",
+            [&](TForm*) {
+              for (TCHBcBitBtn* b : {fmMain->btnDock, fmMain->btnTec, fmMain->btnNextTurn, fmMain->btnFleet,
+                                     fmMain->btnPlanet, fmMain->btnSave, fmMain->btnHelp})
+                if (!b->Enabled()) disabled.push_back(b->Name);
+              fmMain->Close();
+            })
+      .Box("確認", "ゲームを終了します。");
+  EXPECT_EQ(run.Run(script), 0);
+  EXPECT_TRUE(script.Done());
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("_002.WAV"), std::string::npos) << reported[0];
+  EXPECT_EQ(disabled, std::vector<std::string>{}) << "the command bar is enabled";
 }
 
 // A movie asked for while the movie window plays only restarts the map music; the window stays and

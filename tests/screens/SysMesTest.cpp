@@ -8,6 +8,8 @@
 #include "campaign/Story.h"
 #include "formkit/Chbcbtn.h"
 #include "platform/base/Sjis.h"
+#include "platform/core/Desktop.h"
+#include "platform/core/StdCtrls.h"
 #include "qolib/graphics/Qograph_rap.h"
 #include "screens/F_sysmes.h"
 #include "screens/Main.h"
@@ -99,6 +101,89 @@ TEST_F(SysMesBox, AClosedBoxAnswersCancelAndNoLineOfTheLastTextStays) {
                    box->Close();
                  }),
             2);
+}
+
+// The lines the box shows, below the fifth too, with their labels.
+std::vector<TLabel*> ShownLabels() {
+  std::vector<TLabel*> labels = {fmSysMes->lbLine0, fmSysMes->lbLine1, fmSysMes->lbLine2, fmSysMes->lbLine3,
+                                 fmSysMes->Label1};
+  for (TLabel* l : fmSysMes->MoreLines)
+    if (l->Visible()) labels.push_back(l);
+  return labels;
+}
+
+// Texts wider than a line wrap within it, never inside a double-byte letter, and the box grows
+// by a line's height for every line past the fifth: nothing of the text is lost, the box stays on
+// the screen and its buttons below the last line. A later short text gets the box of five lines.
+TEST_F(SysMesBox, LongLinesWrapAndTheBoxGrowsToShowThemWhole) {
+  std::string name;
+  for (int i = 0; i < 40; ++i) name += "表ソ";  // trail bytes 0x5C
+  const std::string failed = "新規ゲームのデータを読み込めませんでした。";
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t lines;  // lines shown
+  } cases[] = {
+      {"one long sentence", failed, 5},
+      {"a long name in a report", "本拠地、" + name + "を<BR>占領しました。", 6},
+      {"every segment long", failed + "<BR>" + failed + "<BR>" + failed + "<BR>" + failed + "<BR>" + failed, 10},
+      {"five short lines", "1<BR>2<BR>3<BR>4<BR>5", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string joined;
+    for (const std::string& segment : SplitSysMesLines(Utf8ToSjis(c.text))) joined += segment;
+    Show(c.text, 1, [&](TForm* box) {
+      const std::vector<TLabel*> labels = ShownLabels();
+      EXPECT_EQ(labels.size(), c.lines);
+      std::string shown;
+      TCanvas measure;
+      measure.Font = fmSysMes->lbLine0->Font();
+      for (size_t i = 0; i < labels.size(); ++i) {
+        const std::string& line = labels[i]->Caption();
+        EXPECT_LT(measure.TextWidth(line), labels[i]->Width()) << SjisToUtf8(line);
+        EXPECT_EQ(labels[i]->Top(), 45 + 16 * static_cast<int>(i));
+        EXPECT_EQ(SjisCut(line, line.size()), line) << "a line ends inside a letter";
+        shown += line;
+      }
+      EXPECT_EQ(SjisToUtf8(shown), SjisToUtf8(joined));
+      const int grow = 16 * static_cast<int>(c.lines - 5);
+      EXPECT_EQ(box->ClientHeight(), 197 + grow);
+      EXPECT_EQ(fmSysMes->QoBG.Height(), 197 + grow);
+      EXPECT_EQ(fmSysMes->btnOk->Top(), 160 + grow);
+      EXPECT_EQ(fmSysMes->btnCancel->Top(), 160 + grow);
+      EXPECT_LE(box->Height(), Desktop().ScreenSize().cy);
+      test::AnswerSysMes(true);
+    });
+  }
+}
+
+// The grown background is the box's picture with the strip above the fifth line repeated: the
+// part from the fifth line down moved as a whole.
+TEST_F(SysMesBox, TheGrownBackgroundRepeatsTheRuledStrip) {
+  TQoTrueDib art(nullptr, 448, 197);
+  art.Loaded();
+  ASSERT_TRUE(DrawBmpPackById(&art, 0, 0, kFileKindMessageBoxBackground, -1));
+  const auto same = [](const TQoRGB& p, const TQoRGB& q) { return p.r == q.r && p.g == q.g && p.b == q.b; };
+  const auto rowsAgree = [&](int y, int artY) {
+    for (int x = 0; x < 448; ++x)
+      if (!same(fmSysMes->QoBG.PGet(x, y), art.PGet(x, artY))) return false;
+    return true;
+  };
+  std::string sixLines = "1<BR>2<BR>3<BR>4<BR>";
+  sixLines += std::string(100, 'x');
+  Show(sixLines, 0, [&](TForm*) {
+    ASSERT_EQ(fmSysMes->QoBG.Height(), 197 + 16 * 2);
+    for (int y = 0; y < 109; ++y) EXPECT_TRUE(rowsAgree(y, y)) << y;
+    for (int y = 109; y < 109 + 32; ++y) EXPECT_TRUE(rowsAgree(y, 93 + (y - 109) % 16)) << y;
+    for (int y = 109; y < 197; ++y) EXPECT_TRUE(rowsAgree(y + 32, y)) << y;
+    test::AnswerSysMes(true);
+  });
+  Show("x", 0, [&](TForm*) {
+    ASSERT_EQ(fmSysMes->QoBG.Height(), 197);
+    for (int y = 0; y < 197; ++y) EXPECT_TRUE(rowsAgree(y, y)) << y;
+    test::AnswerSysMes(true);
+  });
 }
 
 TEST_F(SysMesBox, ThePortraitIsTheAdjutantsAndAMissingOneLeavesItAsItWas) {

@@ -193,6 +193,7 @@ TEST_F(SystemMenu, GoldenOverTheMap) {
             [&](TForm* top) {
               App().PaintAndPresent();
               EXPECT_TRUE(test::MatchesGolden(run.Session()->Backend.LastScreen(), "screens", "system_menu"));
+              EXPECT_TRUE(test::TextsReadWhole(*top));
               Click(Menu(top)->btnClose, mbLeft, false);
             })
       .Quit();

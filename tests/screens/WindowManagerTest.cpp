@@ -2,10 +2,14 @@
 // 1280 x 1024 and 1920 x 1080): the window carries no frame of the window manager's and shows the
 // game's one caption; maximised by the window manager or by the game's own button it is the
 // maximised main window, restored it is 800 x 600 again, it cannot be made smaller than the game,
-// a drag of the caption moves it, and so does the move of the caption's menu, from the keyboard, while
-// a press and release together on the caption moves nothing; its title is text to every window
-// manager and tool. What it shows is compared with the same game run headless on a stand-in window
-// system. Every step waits for the picture, place or answer of the window manager that it needs.
+// a drag of the caption moves it, and so does the move of the caption's menu, from the keyboard.
+// The system menu and a battle opened in the maximised window lie inside it once it is restored,
+// and their buttons answer. Another program's window taking the focus turns the active caption
+// inactive until the game has the focus again, and the window manager's close asks the quit
+// question, whose OK ends the game. A press and release together on the caption moves nothing, and
+// the title is text to every window manager and tool. What it shows is compared with the same game
+// run headless on a stand-in window system. Every step waits for the picture, place or answer of
+// the window manager that it needs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,8 +23,11 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <utility>
 
+#include "BattleWalk.h"
 #include "ScreensTestSupport.h"
+#include "battle/F_btmain.h"
 #include "formkit/Chbcbtn.h"
 #include "platform/core/StdCtrls.h"
 #include "platform/headless/PngFile.h"
@@ -28,6 +35,7 @@
 #include "screens/F_sysmes.h"
 #include "screens/Main.h"
 #include "support/Scratch.h"
+#include "support/Waiting.h"
 #include "support/WindowManagerDisplay.h"
 
 extern char** environ;
@@ -43,12 +51,13 @@ using namespace std::chrono_literals;
 const fs::path kStartFolder = fs::current_path();
 
 // What the same game shows headless on a stand-in window system of a 1280 x 1024 display, and where
-// the real walk clicks: the start screen at the designed size and maximised, the line of a game
-// saved at its first turn and OK, the notice that it was loaded and its OK, the map after loading
-// it, and the map maximised by the main window's own button (which then restores it).
+// the real walk clicks: the start screen at the designed size, maximised, while another program
+// has the focus and under the quit question of a close request (and that question's OK), the line
+// of a game saved at its first turn and OK, the notice that it was loaded and its OK, the map after
+// loading it, and the map maximised by the main window's own button (which then restores it).
 struct TLearned {
-  TPixmap start, startMaximised, chosen, loaded, map, mapMaximised;
-  TPoint slotLine, ok, loadedOk, maximise, restore;
+  TPixmap start, startMaximised, startUnfocused, quit, chosen, loaded, map, mapMaximised;
+  TPoint slotLine, ok, quitOk, loadedOk, maximise, restore;
   std::vector<std::pair<std::string, std::string>> saves;  // the saved game's files: name, bytes
 };
 
@@ -84,13 +93,31 @@ const TLearned& Learned() {
               l->startMaximised = shot();
               backend().WmRestore();
               App().ProcessMessages();
+              backend().WmFocus(false);
+              l->startUnfocused = shot();
+              backend().WmFocus(true);
+              App().ProcessMessages();
               auto* save = dynamic_cast<TfmSave*>(top);
               l->slotLine = save->lbDat[0]->ClientToScreen({save->lbDat[0]->Width() / 2, save->lbDat[0]->Height() / 2});
               l->ok = save->btnOk->ClientToScreen({save->btnOk->Width() / 2, save->btnOk->Height() / 2});
-              Click(save->lbDat[0], mbLeft, true);
-              l->chosen = shot();
-              Click(save->btnOk, mbLeft, false);
+              TInputEvent close;
+              close.kind = TInputEvent::CloseRequest;
+              backend().Inject(close);
             })
+        .Then("TfmSysMes",
+              [&](TForm*) {
+                l->quit = shot();
+                TfmSysMes* box = test::OpenSysMes();
+                l->quitOk = box->btnOk->ClientToScreen({box->btnOk->Width() / 2, box->btnOk->Height() / 2});
+                test::AnswerSysMes(false);
+              })
+        .Then("TfmSave",
+              [&](TForm* top) {
+                auto* save = dynamic_cast<TfmSave*>(top);
+                Click(save->lbDat[0], mbLeft, true);
+                l->chosen = shot();
+                Click(save->btnOk, mbLeft, false);
+              })
         .Then("TfmSysMes",
               [&](TForm*) {
                 l->loaded = shot();
@@ -339,6 +366,44 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
   EXPECT_TRUE(maximised());
 }
 
+// Another client takes the focus and the game takes it back; then the window manager closes the
+// game: the quit question shows, and its OK ends the game with status 0.
+TEST_F(WindowManager, TheCaptionFollowsTheFocusAndTheWindowManagersCloseAsksBeforeTheGameEnds) {
+  if (!TWindowManagerDisplay::HaveTool("xmessage")) GTEST_SKIP() << "xmessage is missing";
+  const TLearned& learned = Learned();
+  ASSERT_FALSE(learned.start.Empty() || learned.startUnfocused.Empty() || learned.quit.Empty());
+  ASSERT_GT(ComparePixmaps(learned.start, learned.startUnfocused), 0) << "the caption looks the same either way";
+  display_ = std::make_unique<TWindowManagerDisplay>(TSize{1280, 1024});
+  const TWindowManagerDisplay& display = *display_;
+  if (!display.Ok()) GTEST_SKIP() << "no Xvfb or no openbox";
+  const std::string window = StartGame(display);
+  ASSERT_FALSE(window.empty()) << "no window";
+  EXPECT_EQ(WaitForSize(display, window, {800, 600}), Bounds(240, 212, 800, 600));
+  EXPECT_EQ(ComparePixmaps(WaitForPicture(display, window, learned.start), learned.start), 0);
+
+  // A small client in the screen's corner, beside the game's window, takes the focus.
+  const std::string otherWindow = display_->StartClient("vdmq another program");
+  ASSERT_FALSE(otherWindow.empty()) << "no window of the other program";
+  display.Run("wmctrl -i -a " + otherWindow);
+  const TPixmap unfocused = WaitForPicture(display, window, learned.startUnfocused);
+  Keep(unfocused, "start_unfocused");
+  EXPECT_EQ(ComparePixmaps(unfocused, learned.startUnfocused), 0) << "the start screen's caption drawn inactive";
+  display.Run("wmctrl -i -a " + window);
+  EXPECT_EQ(ComparePixmaps(WaitForPicture(display, window, learned.start), learned.start), 0)
+      << "the caption active again";
+
+  // The window manager's close: the question over the start screen, and OK ends the game.
+  display.Run("wmctrl -i -c " + window);
+  const TPixmap quit = WaitForPicture(display, window, learned.quit, kPointerMarks);
+  Keep(quit, "quit_question");
+  ASSERT_LE(ComparePixmaps(quit, learned.quit), kPointerMarks) << "no quit question";
+  display.Run("xdotool mousemove --window " + window + " " + std::to_string(learned.quitOk.X) + " " +
+              std::to_string(learned.quitOk.Y) + " click 1");
+  const testing::TChildEnd end = testing::WaitForEnd(std::exchange(game_, -1));
+  ASSERT_TRUE(end.ended) << "the game did not end";
+  EXPECT_EQ(end.status, 0) << "signal " << end.signal;
+}
+
 // The title is text to every window manager and tool: the legacy names as well as the extended
 // ones, in UTF-8 and typed so. A press and its release sent together on the caption (as remote
 // desktops and input tools send them) begin no move that outlasts them: the game cancels the
@@ -400,6 +465,281 @@ TEST_F(WindowManager, OnAWideDisplayTheMaximisedWindowStopsAtTheGamesLargestSize
   EXPECT_EQ(ComparePixmaps(shown, learned.startMaximised), 0);
   display.Run("wmctrl -i -r " + window + " -b remove,maximized_vert,maximized_horz");
   EXPECT_EQ(WaitForSize(display, window, {800, 600}).Width(), 800);
+}
+
+// --- screens opened in the maximised window, which is then restored ---
+
+// Where the pointer rests while a picture is taken after the restore: over the main window's map,
+// away from every button.
+constexpr TPoint kRestingPointer{10, 300};
+
+// One click of a walk, at a point of the window, with what the window shows before it.
+struct TWalkStep {
+  TPoint at;
+  TPixmap screen;
+};
+
+// Learned headless on the stand-in window system of a 1280 x 1024 display from a saved game in which
+// the player's fleet stands next to an enemy's: the window maximised on the start screen, the game
+// loaded, and then either the system menu opened or the battle started; the window restored there.
+struct TInsideLearned {
+  std::string save;  // the saved game's bytes (slot 0)
+  std::vector<TWalkStep> toMenu, toBattle;
+  // The system menu in the maximised window and restored, its 戻る button, the map it goes back to.
+  TPixmap menuMaximised, menuRestored, mapRestored;
+  TPoint menuBack;
+  // The battle, which runs in real time, is paused at once in the maximised window by its 停止 (its
+  // caption band and its button column of 再開, 停止 and 撤退 are compared, not its arena). Restored:
+  // the battle window with that column, the question of its 撤退 with the question's Cancel, the
+  // column after the Cancel and after 再開.
+  TPixmap battleMaximised, pausedMaximised, battleRestored, retreatAsked, cancelled, resumed;
+  TRect captionMaximised, buttonsMaximised, captionRestored, buttons, question;
+  TPoint pauseMaximised, retreat, cancel, resume;
+};
+
+const TInsideLearned& InsideLearned() {
+  static const TInsideLearned learned = [] {
+    TInsideLearned l;
+    InstallBattleWindow();
+    test::TBattleCells cells;
+    const char* slot0 = "C:\\vdmq\\save\\SAVE00.DAT";
+    {
+      test::TGameRun run;
+      test::TScreenScript script;
+      script.Then("TfmSave", [&](TForm*) {
+        cells = test::PrepareBattleSave(0);
+        raise(SIGTERM);
+      });
+      EXPECT_EQ(run.Run(script), 0);
+      std::ifstream in(run.folder.sys.Native(slot0), std::ios::binary);
+      l.save.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto backend = []() -> THeadlessBackend& { return dynamic_cast<THeadlessBackend&>(App().Backend()); };
+    const auto shot = [backend] {
+      App().ProcessMessages();
+      App().PaintAndPresent();
+      return backend().LastScreen();
+    };
+    const auto centre = [](TControl* c) { return TPoint{c->Width() / 2, c->Height() / 2}; };
+    const auto inside = [](const TRect& r) { return Intersect(r, {0, 0, 800, 600}) == r; };
+    // Each click is noted with the screen before it; the first maximises the window.
+    const auto clicks = [backend, shot](std::vector<TWalkStep>& steps) -> test::TWalkClick {
+      return [&steps, backend, shot](TControl* c, TPoint p, bool process) {
+        if (steps.empty()) {
+          backend().WmMaximize();
+          App().ProcessMessages();
+        }
+        steps.push_back({c->ClientToScreen(p), shot()});
+        ClickAt(c, p.X, p.Y, mbLeft, process);
+      };
+    };
+    const auto restore = [backend] {
+      backend().WmRestore();
+      App().ProcessMessages();
+      InjectMouse(TInputEvent::MouseMove, kRestingPointer);
+    };
+    const auto run = [&](test::TScreenScript& script) {
+      test::TGameRun game;
+      game.folder.sys.WriteFile(slot0, l.save);
+      EXPECT_EQ(game.Run([&](THeadlessSession& s) {
+        s.Backend.HostMainWindow({1280, 1024});
+        s.Backend.Driver = [&script] { return script(); };
+      }),
+                0);
+      EXPECT_TRUE(script.Done());
+    };
+    {
+      const test::TWalkClick click = clicks(l.toMenu);
+      test::TScreenScript script;
+      script
+          .Then("TfmSave",
+                [&](TForm* top) {
+                  auto* screen = static_cast<TfmSave*>(top);
+                  click(screen->lbDat[0], centre(screen->lbDat[0]), true);
+                  click(screen->btnOk, centre(screen->btnOk), false);
+                })
+          .Then("TfmSysMes", [&](TForm*) { click(fmSysMes->btnOk, centre(fmSysMes->btnOk), false); })
+          .Then("", [&](TForm*) { click(fmMain->btnSave, centre(fmMain->btnSave), false); })
+          .Then("TfmSys",
+                [&](TForm* menu) {
+                  l.menuMaximised = shot();
+                  restore();
+                  l.menuRestored = shot();
+                  EXPECT_TRUE(inside(menu->BoundsRect())) << "the system menu";
+                  auto* back = Find<TControl>(menu, "btnClose");
+                  l.menuBack = back->ClientToScreen(centre(back));
+                  Click(back, mbLeft, false);
+                })
+          .Then("", [&](TForm*) {
+            l.mapRestored = shot();
+            raise(SIGTERM);
+          });
+      run(script);
+    }
+    {
+      test::TScreenScript script;
+      test::WalkIntoBattle(script, 0, false, cells, clicks(l.toBattle));
+      script
+          .Then("TfmBtMain",
+                [&](TForm* top) {
+                  auto* battle = static_cast<TfmBtMain*>(top);
+                  const auto caption = [battle] {
+                    return Bounds(battle->Left(), battle->Top(), battle->Width(), battle->WindowClientRect().Top);
+                  };
+                  const auto column = [battle] {
+                    const TPoint first = battle->spbtnFirst->ClientToScreen({0, 0});
+                    const TPoint last =
+                        battle->btnTettai->ClientToScreen({battle->btnTettai->Width(), battle->btnTettai->Height()});
+                    return TRect{first.X, first.Y, last.X, last.Y};
+                  };
+                  l.battleMaximised = shot();
+                  l.captionMaximised = caption();
+                  l.buttonsMaximised = column();
+                  l.pauseMaximised = battle->spbtnPause->ClientToScreen(centre(battle->spbtnPause));
+                  Click(battle->spbtnPause);
+                  EXPECT_TRUE(IsBattlePaused());
+                  l.pausedMaximised = shot();
+                  restore();
+                  l.battleRestored = shot();
+                  EXPECT_TRUE(inside(battle->BoundsRect())) << "the battle window";
+                  l.captionRestored = caption();
+                  l.buttons = column();
+                  l.retreat = battle->btnTettai->ClientToScreen(centre(battle->btnTettai));
+                  l.resume = battle->spbtnFirst->ClientToScreen(centre(battle->spbtnFirst));
+                  Click(battle->btnTettai, mbLeft, false);
+                })
+          .Then("TfmSysMes",
+                [&](TForm* box) {
+                  l.retreatAsked = shot();
+                  l.question = box->BoundsRect();
+                  EXPECT_TRUE(inside(l.question)) << "the retreat's question";
+                  l.cancel = fmSysMes->btnCancel->ClientToScreen(centre(fmSysMes->btnCancel));
+                  Click(fmSysMes->btnCancel, mbLeft, false);
+                })
+          .Then("TfmBtMain", [&](TForm* battle) {
+            l.cancelled = shot();
+            EXPECT_TRUE(IsBattlePaused()) << "the battle is still paused";
+            Click(static_cast<TfmBtMain*>(battle)->spbtnFirst);
+            EXPECT_FALSE(IsBattlePaused());
+            l.resumed = shot();
+            raise(SIGTERM);
+          });
+      run(script);
+    }
+    SetScreensHostMaker(nullptr);
+    SetBattleWindowCreator(nullptr);
+    return l;
+  }();
+  return learned;
+}
+
+void ClickInWindow(const TWindowManagerDisplay& display, const std::string& window, TPoint p) {
+  display.Run("xdotool mousemove --window " + window + " " + std::to_string(p.X) + " " + std::to_string(p.Y) +
+              " click 1");
+}
+
+// Maximised, then the walk's clicks, each once the window shows what it showed headless.
+void WalkMaximised(const TWindowManagerDisplay& display, const std::string& window,
+                   const std::vector<TWalkStep>& walk) {
+  EXPECT_EQ(WaitForSize(display, window, {800, 600}).Width(), 800);
+  display.Run("wmctrl -i -r " + window + " -b add,maximized_vert,maximized_horz");
+  EXPECT_EQ(WaitForSize(display, window, {1280, 1024}), Bounds(0, 0, 1280, 1024));
+  for (const TWalkStep& step : walk) {
+    EXPECT_LE(ComparePixmaps(WaitForPicture(display, window, step.screen, kPointerMarks), step.screen), kPointerMarks)
+        << "before the click at " << step.at.X << "," << step.at.Y;
+    ClickInWindow(display, window, step.at);
+  }
+}
+
+// Restored by the window manager: 800 x 600 again, the pointer resting away from the buttons.
+void RestoreWindow(const TWindowManagerDisplay& display, const std::string& window) {
+  display.Run("wmctrl -i -r " + window + " -b remove,maximized_vert,maximized_horz");
+  EXPECT_EQ(WaitForSize(display, window, {800, 600}).Width(), 800);
+  display.Run("xdotool mousemove --window " + window + " " + std::to_string(kRestingPointer.X) + " " +
+              std::to_string(kRestingPointer.Y));
+}
+
+// Waits until the window shows the picture's pixels inside the rectangles; the last picture.
+TPixmap WaitForParts(const TWindowManagerDisplay& display, const std::string& window, const TPixmap& want,
+                     const std::vector<TRect>& parts) {
+  TPixmap now;
+  TWindowManagerDisplay::WaitUntil(
+      [&] {
+        now = display.Picture(window);
+        for (const TRect& r : parts)
+          if (DifferingIn(now, want, r) != 0) return false;
+        return true;
+      },
+      60s);
+  return now;
+}
+
+TEST_F(WindowManager, RestoredFromMaximisedTheSystemMenuLiesInsideTheWindowAndGoesBack) {
+  const TInsideLearned& learned = InsideLearned();
+  ASSERT_FALSE(learned.toMenu.empty() || learned.menuRestored.Empty() || learned.mapRestored.Empty());
+  std::ofstream(scratch_ / "game/save/SAVE00.DAT", std::ios::binary) << learned.save;
+  display_ = std::make_unique<TWindowManagerDisplay>(TSize{1280, 1024});
+  const TWindowManagerDisplay& display = *display_;
+  if (!display.Ok()) GTEST_SKIP() << "no Xvfb or no openbox";
+  const std::string window = StartGame(display);
+  ASSERT_FALSE(window.empty()) << "no window";
+  WalkMaximised(display, window, learned.toMenu);
+  EXPECT_LE(
+      ComparePixmaps(WaitForPicture(display, window, learned.menuMaximised, kPointerMarks), learned.menuMaximised),
+      kPointerMarks)
+      << "no system menu";
+  RestoreWindow(display, window);
+  const TPixmap menu = WaitForPicture(display, window, learned.menuRestored);
+  Keep(menu, "system_menu_restored");
+  EXPECT_EQ(ComparePixmaps(menu, learned.menuRestored), 0) << "the menu centred in the restored window";
+  // The main window is disabled under the menu: a drag at its right edge sizes nothing.
+  display.Run("xdotool mousemove --window " + window + " 799 300 mousedown 1 sleep 0.2 mousemove --window " + window +
+              " 899 300 sleep 0.2 mouseup 1");
+  ClickInWindow(display, window, learned.menuBack);
+  const TPixmap map = WaitForPicture(display, window, learned.mapRestored, kPointerMarks);
+  Keep(map, "system_menu_back");
+  EXPECT_LE(ComparePixmaps(map, learned.mapRestored), kPointerMarks) << "戻る did not close the menu";
+  EXPECT_EQ(display.Geometry(window).Width(), 800);
+}
+
+TEST_F(WindowManager, RestoredFromMaximisedTheBattleWindowLiesInsideTheWindowAndItsButtonsAnswer) {
+  const TInsideLearned& learned = InsideLearned();
+  ASSERT_FALSE(learned.toBattle.empty() || learned.battleRestored.Empty() || learned.retreatAsked.Empty());
+  std::ofstream(scratch_ / "game/save/SAVE00.DAT", std::ios::binary) << learned.save;
+  display_ = std::make_unique<TWindowManagerDisplay>(TSize{1280, 1024});
+  const TWindowManagerDisplay& display = *display_;
+  if (!display.Ok()) GTEST_SKIP() << "no Xvfb or no openbox";
+  const std::string window = StartGame(display);
+  ASSERT_FALSE(window.empty()) << "no window";
+  WalkMaximised(display, window, learned.toBattle);
+  // Paused as soon as it shows, then restored.
+  const TPixmap big = WaitForParts(display, window, learned.battleMaximised, {learned.captionMaximised});
+  ASSERT_EQ(DifferingIn(big, learned.battleMaximised, learned.captionMaximised), 0) << "no battle";
+  ClickInWindow(display, window, learned.pauseMaximised);
+  const TPixmap paused = WaitForParts(display, window, learned.pausedMaximised, {learned.buttonsMaximised});
+  Keep(paused, "battle_maximised");
+  ASSERT_EQ(DifferingIn(paused, learned.pausedMaximised, learned.buttonsMaximised), 0) << "停止 did not pause";
+  RestoreWindow(display, window);
+  const TPixmap battle =
+      WaitForParts(display, window, learned.battleRestored, {learned.captionRestored, learned.buttons});
+  Keep(battle, "battle_restored");
+  EXPECT_EQ(DifferingIn(battle, learned.battleRestored, learned.captionRestored), 0) << "the battle's caption";
+  EXPECT_EQ(DifferingIn(battle, learned.battleRestored, learned.buttons), 0) << "its buttons in the window";
+  // 撤退 asks; Cancel goes back to the paused battle; 再開 runs it again.
+  ClickInWindow(display, window, learned.retreat);
+  const TPixmap asked = WaitForParts(display, window, learned.retreatAsked, {learned.question});
+  Keep(asked, "battle_retreat_question");
+  EXPECT_EQ(DifferingIn(asked, learned.retreatAsked, learned.question), 0) << "撤退 asked nothing";
+  ClickInWindow(display, window, learned.cancel);
+  EXPECT_EQ(DifferingIn(WaitForParts(display, window, learned.cancelled, {learned.buttons}), learned.cancelled,
+                        learned.buttons),
+            0)
+      << "Cancel did not go back to the battle";
+  ClickInWindow(display, window, learned.resume);
+  EXPECT_EQ(
+      DifferingIn(WaitForParts(display, window, learned.resumed, {learned.buttons}), learned.resumed, learned.buttons),
+      0)
+      << "再開 did not run the battle";
 }
 
 }  // namespace

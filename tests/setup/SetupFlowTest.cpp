@@ -1,6 +1,7 @@
 // The whole setup program, run headless through SetupMain over the fake services: the start
-// checks, the hand-over to the installer, the game start and the uninstall. The sandbox stands for
-// drive C:, so even its root may be named.
+// checks, the hand-over to the installer, the game start, the uninstall, the end from outside or
+// from the desktop, and the caption that follows the focus. The sandbox stands for drive C:, so
+// even its root may be named.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -328,7 +330,9 @@ TEST(SetupGameStart, FindsTheGameWhereverInstallPathPutsIt) {
 }
 
 // "TempPath" names the installer copy only when it is the user's folder (or a link) called
-// qinst_t; any other non-empty value deletes nothing and goes, an empty one stays.
+// qinst_t; any other non-empty value deletes nothing and goes, an empty one stays. The medium's own
+// installer folder is known however the value reaches it: through a link, "..", another letter
+// case or a bind mount.
 TEST(SetupGameStart, DeletesOnlyAnInstallerCopyNamedByTempPath) {
   struct Case {
     const char* what;
@@ -356,6 +360,16 @@ TEST(SetupGameStart, DeletesOnlyAnInstallerCopyNamedByTempPath) {
       {"the native root", "/", none, ""},
       {"the medium's installer folder", "C:\\medium\\qinst_t\\", none, ""},
       {"the medium's, through ..", "C:\\tmp\\qinst_t\\..\\..\\medium\\qinst_t", none, ""},
+      {"the medium's, through a link to the medium", "C:\\tmp\\cd\\qinst_t\\",
+       [](TSetupSandbox& sb) { sb.Link("C:\\tmp\\cd", sb.Native("C:\\medium")); }, ""},
+      {"the medium's, in other letter case", "c:\\MEDIUM\\QINST_T", none, ""},
+      {"the medium's, mounted in the temporary folder", "C:\\tmp\\other\\qinst_t\\",
+       [](TSetupSandbox& sb) {
+         const std::string at = sb.Native("C:\\tmp\\other\\qinst_t");
+         std::filesystem::create_directories(at);
+         sb.BindMount(sb.Native("C:\\medium\\qinst_t"), at);
+       },
+       ""},
       {"relative (beside SETUP on the medium)", "qinst_t", none, ""},
       {"a folder that is not there", "C:\\tmp\\gone\\qinst_t\\", none, ""},
       {"an integer", "#7", none, ""},
@@ -367,6 +381,10 @@ TEST(SetupGameStart, DeletesOnlyAnInstallerCopyNamedByTempPath) {
     sb.Write("C:\\tmp\\qinst_t\\inst.exe", "the installer", 0755);
     sb.Write("C:\\tmp\\qinst_t\\data\\disk1.cab", "cab");
     c.prepare(sb);
+    if (!sb.cannot.empty()) {
+      std::printf("not tested here (%s): %s\n", c.what, sb.cannot.c_str());
+      continue;
+    }
     if (c.value.rfind("#", 0) == 0) {
       sb.SetIntegerValue("TempPath", std::stoi(c.value.substr(1)));
     } else {
@@ -386,6 +404,10 @@ TEST(SetupGameStart, DeletesOnlyAnInstallerCopyNamedByTempPath) {
 
 // ---------------------------------------------------------------- uninstall
 
+// The game folder goes whole, whatever its entries are named and whether they are read-only; only
+// what the system refuses to delete (a folder the player cannot write, a folder mounted inside it
+// from elsewhere) stays, and the last box then names the folder that stayed instead of reporting
+// success.
 TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
   struct Case {
     const char* what;
@@ -394,6 +416,7 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
     std::string shownFolder;  // "@" + game path: its native form
     bool present;             // the first question, or the registry-only one
     std::vector<std::string> gone, stay;
+    std::vector<std::string> stayed = {};  // the folders the last box names as left behind
   };
   const auto none = [](TSetupSandbox&) {};
   const Case cases[] = {
@@ -407,13 +430,43 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
        true,
        {"/c/games/vdm_q_t"},
        {"/c/games/keep.txt", "/c/home/player/notes.txt"}},
-      {"a read-only file stays, with its folders",
+      {"entries of any name, read-only ones too",
        "C:\\games\\",
-       [](TSetupSandbox& sb) { sb.Write("C:\\games\\vdm_q_t\\save\\locked.dat", "r", 0444); },
+       [](TSetupSandbox& sb) {
+         const std::string game = sb.Native("C:\\games\\vdm_q_t");
+         sb.WriteNative(game + "/\xFF\xFE", "not a name of any code page");
+         sb.WriteNative(game + "/\xF0\x9F\x98\x80.txt", "an emoji");
+         sb.WriteNative(game + "/a\\b", "a backslash");
+         sb.WriteNative(game + "/\xFF/inside", "in a folder named with byte ff");
+         sb.WriteNative(game + "/\xFF/locked", "read-only", 0444);
+         sb.Write("C:\\games\\vdm_q_t\\save\\locked.dat", "r", 0444);
+         sb.Write("C:\\games\\vdm_q_t\\vdm_q_t.exe", "the game, read-only", 0555);
+       },
        "C:\\games\\vdm_q_t",
        true,
-       {"/c/games/vdm_q_t/dat", "/c/games/vdm_q_t/vdm_q_t.exe", "/c/games/vdm_q_t/save/SAVE01.DAT"},
-       {"/c/games/vdm_q_t/save/locked.dat"}},
+       {"/c/games/vdm_q_t"},
+       {"/c/games/keep.txt"}},
+      {"a folder the player cannot write stays, and the report names the game folder",
+       "C:\\games\\",
+       [](TSetupSandbox& sb) { sb.MakeUnwritable("C:\\games\\vdm_q_t\\save"); },
+       "C:\\games\\vdm_q_t",
+       true,
+       {"/c/games/vdm_q_t/dat", "/c/games/vdm_q_t/vdm_q_t.exe"},
+       {"/c/games/vdm_q_t/save/SAVE01.DAT"},
+       {"C:\\games\\vdm_q_t"}},
+      {"a folder mounted inside the game folder is not entered",
+       "C:\\games\\",
+       [](TSetupSandbox& sb) {
+         sb.Write("C:\\home\\player\\documents\\letter.txt", "the player's own");
+         const std::string at = sb.Native("C:\\games\\vdm_q_t\\docs");
+         ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+         sb.BindMount(sb.Native("C:\\home\\player\\documents"), at);
+       },
+       "C:\\games\\vdm_q_t",
+       true,
+       {"/c/games/vdm_q_t/dat", "/c/games/vdm_q_t/vdm_q_t.exe", "/c/games/vdm_q_t/save"},
+       {"/c/games/vdm_q_t/docs/letter.txt", "/c/home/player/documents/letter.txt"},
+       {"C:\\games\\vdm_q_t"}},
       {"no trailing separator", "C:\\games", none, "C:\\games\\vdm_q_t", true, {"/c/games/vdm_q_t"}, {"/c/games"}},
       {"native, no trailing separator",
        "@C:\\games",
@@ -453,6 +506,10 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
     TSetupSandbox sb;
     const auto native = [&](const std::string& v) { return v[0] == '@' ? Utf8ToSjis(sb.Native(v.substr(1))) : v; };
     c.prepare(sb);
+    if (!sb.cannot.empty()) {
+      std::printf("not tested here (%s): %s\n", c.what, sb.cannot.c_str());
+      continue;
+    }
     sb.SetValue("InstallPath", native(c.installPath));
     sb.SetValue("TempPath", "C:\\tmp\\qinst_t\\");
     {
@@ -473,7 +530,10 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
     EXPECT_EQ(U8(run.boxes[0].text), c.present ? RemovalQuestion(shown) : RegistryOnlyQuestion(shown));
     EXPECT_EQ(U8(run.boxes[0].caption), "確認");
     EXPECT_EQ(run.boxes[0].buttons, 2);
-    EXPECT_EQ(U8(run.boxes[1].text), "アンインストールを終了しました。");
+    std::string report = "アンインストールを終了しました。";
+    if (!c.stayed.empty()) report = "アンインストールを終了しましたが、\n次のフォルダーは削除できませんでした。\n";
+    for (const std::string& folder : c.stayed) report += "\n" + folder;
+    EXPECT_EQ(U8(run.boxes[1].text), report);
     EXPECT_EQ(U8(run.boxes[1].caption), "報告");
     EXPECT_EQ(run.boxes[1].buttons, 1);
 
@@ -543,27 +603,76 @@ TEST(SetupUninstall, AnInstallPathEmptiedMeanwhileOnlyUpdatesTheButtons) {
 
 // ---------------------------------------------------------------- ended from outside
 
-// A termination signal closes the dialog, and a question over it, without doing anything of the
-// question; the program ends with status 0 and lets its mutex go.
-TEST(SetupEnd, ATerminationSignalEndsTheProgramWithoutActing) {
-  for (const bool inQuestion : {false, true}) {
-    SCOPED_TRACE(inQuestion ? "the uninstall question" : "the dialog");
-    TSetupSandbox sb;
-    const TListing before = sb.Listing();
-    const std::string registry = sb.RegistryText();
-    TSetupRun run;
-    if (inQuestion) run.Click("btnUnInst");
-    run.Then([&] {
-      EXPECT_EQ(TopModal() != nullptr, inQuestion);
-      EXPECT_TRUE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
-      raise(SIGTERM);
-    });
-    EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(sb.Listing(), before);
-    EXPECT_EQ(sb.RegistryText(), registry);
-    EXPECT_TRUE(sb.sys.process->starts.empty());
-    EXPECT_FALSE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
-  }
+// A termination signal, and the window manager's close, close the dialog and a question over it
+// without doing anything of the question; the program ends with status 0 and lets its mutex go.
+TEST(SetupEnd, ATerminationSignalOrTheWindowManagersCloseEndsTheProgramWithoutActing) {
+  for (const bool bySignal : {true, false})
+    for (const bool inQuestion : {false, true}) {
+      SCOPED_TRACE(std::string(bySignal ? "a signal in " : "a close request in ") +
+                   (inQuestion ? "the uninstall question" : "the dialog"));
+      TSetupSandbox sb;
+      const TListing before = sb.Listing();
+      const std::string registry = sb.RegistryText();
+      TSetupRun run;
+      if (inQuestion) run.Click("btnUnInst");
+      run.Then([&] {
+        EXPECT_EQ(TopModal() != nullptr, inQuestion);
+        EXPECT_TRUE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
+        if (bySignal) {
+          raise(SIGTERM);
+        } else {
+          TInputEvent close;
+          close.kind = TInputEvent::CloseRequest;
+          dynamic_cast<THeadlessBackend&>(App().Backend()).Inject(close);
+        }
+      });
+      EXPECT_EQ(run.Run(), 0);
+      EXPECT_EQ(sb.Listing(), before);
+      EXPECT_EQ(sb.RegistryText(), registry);
+      EXPECT_TRUE(sb.sys.process->starts.empty());
+      EXPECT_FALSE(sb.sys.mutexes->IsHeld("VDM_Q SETUP"));
+    }
+}
+
+// ---------------------------------------------------------------- the focus
+
+// Another program takes the focus and gives it back: the dialog's caption is drawn inactive and
+// active again; a message box opened meanwhile opens inactive and turns active with the focus.
+TEST(SetupFocus, TheActiveWindowsCaptionFollowsTheFocusOfTheOsWindow) {
+  TSetupSandbox sb;
+  // The caption's colour beside its text (the dialog shows no caption buttons; the box's close
+  // button lies at its right end).
+  const auto caption = [](const TForm* f) {
+    const TRect r = f->CaptionRect();
+    const std::uint32_t pixel = f->Store().Pixel(r.Left + r.Width() * 3 / 4, r.Top + 2);
+    return pixel == ColorToPixel(clActiveCaption)     ? "active"
+           : pixel == ColorToPixel(clInactiveCaption) ? "inactive"
+                                                      : "?";
+  };
+  const auto focus = [](bool focused) { dynamic_cast<THeadlessBackend&>(App().Backend()).WmFocus(focused); };
+  std::vector<std::string> seen;
+  TSetupRun run;
+  run.Then([&] {
+       seen.push_back(std::string("dialog ") + caption(fmMain));
+       focus(false);
+     })
+      .Then([&] {
+        seen.push_back(std::string("dialog ") + caption(fmMain));
+        vdmq::Click(fmMain->btnUnInst, mbLeft, false);
+      })
+      .Then([&] {
+        seen.push_back(std::string("box ") + caption(TopModal()) + ", dialog " + caption(fmMain));
+        focus(true);
+      })
+      .Then([&] { seen.push_back(std::string("box ") + caption(TopModal()) + ", dialog " + caption(fmMain)); })
+      .Answer("Cancel")
+      .Then([&] {
+        seen.push_back(std::string("dialog ") + caption(fmMain));
+        fmMain->Close();
+      });
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog active", "dialog inactive", "box inactive, dialog inactive",
+                                            "box active, dialog inactive", "dialog active"}));
 }
 
 // ---------------------------------------------------------------- hostile values
@@ -571,7 +680,8 @@ TEST(SetupEnd, ATerminationSignalEndsTheProgramWithoutActing) {
 // Beside a sentinel tree, each value of "InstallPath" (uninstall) and "TempPath" (game start)
 // deletes exactly the folder it names as a Linux path, and the question shows that folder. A native
 // name holding backslashes ("a\..\..") names a real folder of that name, which no game path can
-// carry: nothing goes and the uninstall click only updates the buttons, as for an empty value.
+// carry: no folder goes. The uninstall then asks the registry-only question and removes the
+// Start-menu folder, the desktop link and the product key, as for a relative value.
 TEST(SetupHostileValues, TheFolderThatGoesIsTheFolderShown) {
   struct Case {
     const char* what;
@@ -579,10 +689,11 @@ TEST(SetupHostileValues, TheFolderThatGoesIsTheFolderShown) {
     std::string value;  // "%" stands for the native root of C:
     std::string shown;  // the folder the question names ("%" as above); "": no question
     std::vector<std::string> gone;
+    bool registryOnly = false;  // the question announces a removal of the registry's information only
   };
   const Case cases[] = {
-      {"backslashes inside a native name", "InstallPath", "%/p/a\\..\\..", "", {}},
-      {"a native name in another letter case", "InstallPath", "%/GAMES", "", {}},
+      {"backslashes inside a native name", "InstallPath", "%/p/a\\..\\..", "%/p/a\\..\\../vdm_q_t", {}, true},
+      {"a native name in another letter case", "InstallPath", "%/GAMES", "%/GAMES/vdm_q_t", {}, true},
       {"native ..", "InstallPath", "%/p/q/../../games/", "%/games/vdm_q_t", {"/c/games/vdm_q_t"}},
       {".. above the drive's root", "InstallPath", "C:\\..\\p\\..\\..", "C:\\vdm_q_t", {"/c/vdm_q_t"}},
       {"backslashes inside a native name", "TempPath", "%/p/a\\..\\..\\qinst_t", "", {}},
@@ -596,19 +707,14 @@ TEST(SetupHostileValues, TheFolderThatGoesIsTheFolderShown) {
       if (const size_t at = v.find('%'); at != std::string::npos) v.replace(at, 1, root);
       return v;
     };
-    const auto plant = [](const std::string& native, const std::string& bytes) {
-      std::filesystem::create_directories(std::filesystem::path(native).parent_path());
-      std::ofstream(native, std::ios::binary) << bytes;
-    };
     // What the backslashes would name if they were separators, and the real folders of those names.
-    plant(root + "/vdm_q_t/vdm_q_t.exe", "another program");
-    plant(root + "/vdm_q_t/unrelated.txt", "not the game's");
-    plant(root + "/qinst_t/keep", "the player's folder");
-    plant(root + "/p/a\\..\\../vdm_q_t/vdm_q_t.exe", "the game");
-    plant(root + "/p/a\\..\\..\\qinst_t/inst.exe", "the installer");
+    sb.WriteNative(root + "/vdm_q_t/vdm_q_t.exe", "another program");
+    sb.WriteNative(root + "/vdm_q_t/unrelated.txt", "not the game's");
+    sb.WriteNative(root + "/qinst_t/keep", "the player's folder");
+    sb.WriteNative(root + "/p/a\\..\\../vdm_q_t/vdm_q_t.exe", "the game");
+    sb.WriteNative(root + "/p/a\\..\\..\\qinst_t/inst.exe", "the installer");
     sb.SetValue(c.key, expand(c.value));
     const TListing before = sb.Listing();
-    const std::string registry = sb.RegistryText();
 
     TSetupRun run;
     TWindowState afterwards;
@@ -632,14 +738,11 @@ TEST(SetupHostileValues, TheFolderThatGoesIsTheFolderShown) {
       }
       EXPECT_FALSE(sb.HasValue("TempPath"));
       EXPECT_EQ(sb.sys.process->starts.size(), 1u);
-    } else if (c.shown.empty()) {
-      EXPECT_TRUE(run.boxes.empty());
-      EXPECT_EQ(after, before);
-      EXPECT_EQ(sb.RegistryText(), registry);
-      EXPECT_EQ(afterwards.inst, "ｹﾞｰﾑ開始");
     } else {
       ASSERT_EQ(run.boxes.size(), 2u);
-      EXPECT_EQ(U8(run.boxes[0].text), RemovalQuestion(expand(c.shown)));
+      const std::string shown = expand(c.shown);
+      EXPECT_EQ(U8(run.boxes[0].text), c.registryOnly ? RegistryOnlyQuestion(shown) : RemovalQuestion(shown));
+      EXPECT_EQ(U8(run.boxes[1].text), "アンインストールを終了しました。");
       EXPECT_FALSE(sb.ProductKeyExists());
       EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
     }

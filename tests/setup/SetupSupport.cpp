@@ -1,8 +1,18 @@
 #include "SetupSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/base/Sjis.h"
 #include "platform/core/MessageDialog.h"
@@ -18,6 +28,43 @@ namespace vdmq::setup::test {
 namespace {
 
 constexpr const char* kProductKey = "Software\\NAVIRO Veldmark\\Veldmark Q Try";
+
+// Sets or clears a folder's immutable flag; false when the file system or the user cannot.
+bool SetImmutable(const std::string& native, bool on) {
+  const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return ok;
+}
+
+// True when a file can be created in the folder (it is deleted again).
+bool CanAddTo(const std::string& native) {
+  const std::string probe = native + "/.probe";
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
+}
+
+// The test process's own mount namespace, whose mounts no other process sees and which go with
+// the process; made once. (Only the test's thread moves into it; the runs are on that thread.)
+const std::string& PrivateMountsUnavailable() {
+  static const std::string why = [] {
+    if (geteuid() != 0) return std::string("bind mounts need the superuser");
+    if (unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return std::string("mounts cannot be made private: ") + std::strerror(errno);
+    return std::string();
+  }();
+  return why;
+}
 
 // Ends the run after a step found the program in another state than it expected.
 void GiveUp(const std::string& why) {
@@ -81,7 +128,7 @@ int TSetupRun::Run(bool bindFails) {
     result = SetupMain([this, bindFails]() -> std::shared_ptr<void> {
       ++factoryCalls;
       if (bindFails) return nullptr;
-      auto session = std::make_shared<THeadlessSession>();
+      auto session = std::make_shared<THeadlessSession>(screen);
       session->Backend.Driver = [this] { return Step(); };
       App().OnException = [this](const std::string& text) { exceptions.push_back(text); };
       return session;
@@ -119,6 +166,44 @@ TSetupSandbox::TSetupSandbox() {
   Write("C:\\games\\vdm_q_t\\save\\SAVE01.DAT", "a saved game");
   SetValue("InstallPath", "C:\\games\\");
   mkdir(Native("C:\\tmp").c_str(), 0755);
+}
+
+TSetupSandbox::~TSetupSandbox() {
+  for (auto m = mounts_.rbegin(); m != mounts_.rend(); ++m) umount2(m->c_str(), MNT_DETACH);
+  for (const std::string& folder : unwritable_) {
+    SetImmutable(folder, false);
+    chmod(folder.c_str(), 0755);
+  }
+}
+
+void TSetupSandbox::WriteNative(const std::string& native, const std::string& bytes, unsigned mode) const {
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path());
+  std::ofstream(native, std::ios::binary) << bytes;
+  chmod(native.c_str(), mode);
+}
+
+bool TSetupSandbox::MakeUnwritable(const std::string& gamePath) {
+  const std::string folder = Native(gamePath);
+  unwritable_.push_back(folder);
+  chmod(folder.c_str(), 0555);
+  if (CanAddTo(folder) && (!SetImmutable(folder, true) || CanAddTo(folder))) {
+    cannot = "the system here lets the user write any folder";
+    return false;
+  }
+  return true;
+}
+
+bool TSetupSandbox::BindMount(const std::string& from, const std::string& to) {
+  if (const std::string& why = PrivateMountsUnavailable(); !why.empty()) {
+    cannot = why;
+    return false;
+  }
+  if (mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    cannot = std::string("bind mount: ") + std::strerror(errno);
+    return false;
+  }
+  mounts_.push_back(to);
+  return true;
 }
 
 void TSetupSandbox::Write(const std::string& gamePath, const std::string& bytes, unsigned mode) const {

@@ -40,6 +40,8 @@ class TSetupRun {
   // exception display, fail the test.
   int Run(bool bindFails = false);
 
+  // The headless screen; the real one is the setup window (480 x 320 within its frame).
+  TSize screen{800, 600};
   int factoryCalls = 0;
   std::vector<TBoxSeen> boxes;
   std::vector<std::string> exceptions;
@@ -59,6 +61,10 @@ class TSetupRun {
 class TSetupSandbox {
  public:
   TSetupSandbox();
+  // Undoes what MakeUnwritable and BindMount did, so that the sandbox can go.
+  ~TSetupSandbox();
+  TSetupSandbox(const TSetupSandbox&) = delete;
+  TSetupSandbox& operator=(const TSetupSandbox&) = delete;
   TFakeSysServices sys;
 
   std::string Native(const std::string& gamePath) const { return sys.Native(gamePath); }
@@ -67,6 +73,18 @@ class TSetupSandbox {
   void Write(const std::string& gamePath, const std::string& bytes, unsigned mode = 0644) const;
   // A symbolic link at a game path to a native target.
   void Link(const std::string& gamePath, const std::string& nativeTarget) const;
+  // Writes a file at a native path (any bytes in its name), creating its folders.
+  void WriteNative(const std::string& native, const std::string& bytes, unsigned mode = 0644) const;
+  // Makes the system refuse to add or delete entries of a folder (a game path): its write
+  // permission goes, and for the superuser, whom permissions do not stop, it becomes immutable.
+  // False, with the reason in `cannot`, when the system here cannot be made to refuse.
+  bool MakeUnwritable(const std::string& gamePath);
+  // Mounts the native folder `from` at the native folder `to` as well (a bind mount), in a mount
+  // namespace of the test's own, so that nothing outside the test sees it. Needs the superuser:
+  // false, with the reason in `cannot`, when it cannot be done.
+  bool BindMount(const std::string& from, const std::string& to);
+  // Why a case could not be set up here ("": it could).
+  std::string cannot;
   // The product's registry values ("" for a missing one; an integer value as "#<n>").
   void SetValue(const std::string& name, const std::string& value) const;
   void SetIntegerValue(const std::string& name, int value) const;
@@ -79,6 +97,9 @@ class TSetupSandbox {
   // given sandbox paths ("/c/games/vdm_q_t").
   void ExpectChangesOnlyBelow(const vdmq::test::TListing& before, const vdmq::test::TListing& after,
                               const std::vector<std::string>& allowed) const;
+
+ private:
+  std::vector<std::string> unwritable_, mounts_;  // native paths
 };
 
 // The product's title and the native sandbox paths of its shell entries.

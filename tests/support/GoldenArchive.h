@@ -10,7 +10,7 @@
 
 namespace vdmq::test {
 
-inline constexpr std::uint64_t kGoldenArchive = 0xef8a956eff85d342ull;
+inline constexpr std::uint64_t kGoldenArchive = 0x238aa7da57e27be6ull;
 
 // True when the generated data set's dat/BMP.PAK is the archive the golden pictures were drawn from.
 inline bool IsGoldenArchive() {

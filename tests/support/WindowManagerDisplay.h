@@ -1,13 +1,15 @@
 #pragma once
 // A desktop for the tests of the real programs as desktop windows: a virtual X server (Xvfb) of a
-// chosen size with a black root and a window manager (openbox) on it, with the X tools the tests
-// read and drive it with (DisplayTools.h). The server and the window manager get none of the
-// test's output descriptors, die with the test process, and end with the object.
+// chosen size with a black root and a window manager (openbox) on it, the X tools the tests read
+// and drive it with (DisplayTools.h), and other programs' windows beside the one tested
+// (xmessage). The server, the window manager and those programs get none of the test's output
+// descriptors, die with the test process, and end with the object.
 
 #include <poll.h>
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "support/DisplayTools.h"
 #include "support/VirtualDisplay.h"
@@ -50,6 +52,7 @@ class TWindowManagerDisplay : public TDisplayTools {
           WaitUntil([&] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; });
   }
   ~TWindowManagerDisplay() {
+    for (pid_t& client : clients_) Stop(client);
     Stop(wmPid_);
     Stop(serverPid_);
   }
@@ -57,6 +60,23 @@ class TWindowManagerDisplay : public TDisplayTools {
   TWindowManagerDisplay& operator=(const TWindowManagerDisplay&) = delete;
 
   bool Ok() const { return ok_; }
+
+  // Starts another program's small window in the screen's top-left corner (xmessage under that
+  // title), which ends with the display; its window, or "" when none came within the limit.
+  std::string StartClient(const std::string& title, std::chrono::milliseconds limit = kPatience) {
+    const pid_t pid = Start({"xmessage", "-geometry", "+0+0", "-title", title, title}, name_, -1);
+    if (pid <= 0) return {};
+    clients_.push_back(pid);
+    std::string id;
+    WaitUntil(
+        [&] {
+          id = Run("xdotool search --onlyvisible --name '^" + title + "$'");
+          if (const size_t nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
+          return !id.empty();
+        },
+        limit);
+    return id;
+  }
 
   // Waits until the window manager has handled everything sent to it before (input it holds, and
   // the requests of programs): it handles its messages in order, and is asked to keep the window
@@ -93,6 +113,7 @@ class TWindowManagerDisplay : public TDisplayTools {
 
   pid_t serverPid_ = -1;
   pid_t wmPid_ = -1;
+  std::vector<pid_t> clients_;
   bool ok_ = false;
 };
 

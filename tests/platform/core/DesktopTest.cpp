@@ -284,6 +284,62 @@ TEST_F(DesktopTest, CloseBoxOfThePlainFrameClosesAndTheMainFormEndsTheProgram) {
   EXPECT_TRUE(App().Terminated());
 }
 
+TEST_F(DesktopTest, TheWindowSystemsCloseReachesTheMainFormUnderAModalWindowAndAfterAnOpenPopupMenu) {
+  TMainLike* m = nullptr;
+  App().CreateForm(m);
+  m->Show();
+  // The main form's close query records where the program stood when it was asked.
+  std::vector<std::string> asked;
+  m->OnCloseQuery = [&](TComponent*, bool& can) {
+    asked.push_back(std::string(TopModal() != nullptr ? TopModal()->ClassName() : "none") +
+                    (Desktop().PopupWindow != nullptr ? " with a menu" : ""));
+    can = false;
+  };
+  TDialogLike* d = nullptr;
+  App().CreateForm(d);
+  TPopupMenu menu(&App());
+  auto* item = new TMenuItem(&App());
+  item->Caption = "item";
+  menu.Add(item);
+  TMenuItem* chosen = item;
+  d->ok->ModalResult = mrNone;
+  d->ok->OnClick = [&](TComponent*) { chosen = menu.Popup(100, 100); };
+  const auto closeRequest = [&] {
+    TInputEvent close;
+    close.kind = TInputEvent::CloseRequest;
+    session.Backend.Inject(close);
+  };
+  int step = 0;
+  session.Backend.Driver = [&] {
+    ++step;
+    if (step == 1) {
+      closeRequest();  // under the modal window
+    } else if (step == 2) {
+      Click(d->ok, mbLeft, false);  // opens the menu
+    } else if (step == 3) {
+      EXPECT_NE(Desktop().PopupWindow, nullptr);
+      closeRequest();  // the menu closes, then the main form is asked
+    } else {
+      d->ModalResult = mrOk;
+    }
+    return true;
+  };
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(asked, (std::vector<std::string>{"TDialogLike", "TDialogLike"}));
+  EXPECT_EQ(chosen, nullptr);
+  EXPECT_EQ(step, 4);
+  EXPECT_FALSE(App().Terminated());
+  // With the close allowed, the main form's close ends the program, the modal window first.
+  m->OnCloseQuery = nullptr;
+  step = 0;
+  session.Backend.Driver = [&] {
+    if (++step == 1) closeRequest();
+    return step == 1;
+  };
+  EXPECT_EQ(d->ShowModal(), mrCancel);
+  EXPECT_TRUE(App().Terminated());
+}
+
 TEST_F(DesktopTest, PositionScreenCenterCentresOnEveryShow) {
   TDialogLike* d = nullptr;
   App().CreateForm(d);
@@ -454,7 +510,7 @@ TEST_F(OsWindowTest, TheMainFormIsTheWindowAndTheirSizesFollowEachOtherWithinThe
   App().ProcessMessages();
   ExpectOneSize({900, 700}, "under the full-screen window");
   EXPECT_EQ(full->BoundsRect(), Bounds(0, 0, 900, 700));
-  EXPECT_EQ(d->BoundsRect(), Bounds((1280 - 370) / 2, (1024 - 425) / 2, 370, 425)) << "a shown dialog stays";
+  EXPECT_EQ(d->BoundsRect(), Bounds((900 - 370) / 2, (700 - 425) / 2, 370, 425)) << "a shown dialog centres again";
 }
 
 TEST_F(OsWindowTest, MaximiseAndRestoreAreTheWindowsAndTheFormTakesItsStateAndSize) {
@@ -510,12 +566,16 @@ TEST_F(OsWindowTest, TheWindowMovesOnTheCaptionAndSizesOnTheBorderWhereThePixels
   ShowMain({1920, 1080});
   const TRect close = main->CaptionButtonRect(HTCLOSE);
   const TPoint closeAt{close.Left + 2, close.Top + 2}, icon{6, 6}, caption{300, 12}, client{400, 300};
+  // Under a modal window (placed over the caption's middle below) the main form is disabled: its
+  // border sizes nothing, and its caption moves the window where the modal one leaves it uncovered.
   struct TCase {
     TPoint at;
-    int normal, maximised;
-  } cases[] = {{caption, HTCAPTION, HTCLIENT}, {closeAt, HTCLIENT, HTCLIENT},   {icon, HTCLIENT, HTCLIENT},
-               {client, HTCLIENT, HTCLIENT},   {{1, 300}, HTLEFT, HTCLIENT},    {{798, 598}, HTBOTTOMRIGHT, HTCLIENT},
-               {{400, 1}, HTTOP, HTCLIENT},    {{400, 599}, HTBOTTOM, HTCLIENT}};
+    int normal, maximised, modal;
+  } cases[] = {{caption, HTCAPTION, HTCLIENT, HTCLIENT},        {{100, 12}, HTCAPTION, HTCLIENT, HTCAPTION},
+               {closeAt, HTCLIENT, HTCLIENT, HTCLIENT},         {icon, HTCLIENT, HTCLIENT, HTCLIENT},
+               {client, HTCLIENT, HTCLIENT, HTCLIENT},          {{1, 300}, HTLEFT, HTCLIENT, HTCLIENT},
+               {{798, 598}, HTBOTTOMRIGHT, HTCLIENT, HTCLIENT}, {{2, 2}, HTTOPLEFT, HTCLIENT, HTCLIENT},
+               {{400, 1}, HTTOP, HTCLIENT, HTCLIENT},           {{400, 599}, HTBOTTOM, HTCLIENT, HTCLIENT}};
   for (const TCase& c : cases) EXPECT_EQ(HitAt(c.at), c.normal) << c.at.X << "," << c.at.Y;
   main->SetWindowState(wsMaximized);
   App().ProcessMessages();
@@ -529,13 +589,12 @@ TEST_F(OsWindowTest, TheWindowMovesOnTheCaptionAndSizesOnTheBorderWhereThePixels
   d->SetBounds(250, 0, 370, 425);
   App().PostCall([&] {
     App().PaintAndPresent();
-    EXPECT_EQ(HitAt(caption), HTCLIENT);
-    EXPECT_EQ(HitAt({100, 12}), HTCAPTION);
+    for (const TCase& c : cases) EXPECT_EQ(HitAt(c.at), c.modal) << "modal " << c.at.X << "," << c.at.Y;
     d->ModalResult = mrOk;
   });
   d->ShowModal();
   App().ProcessMessages();
-  EXPECT_EQ(HitAt(caption), HTCAPTION);
+  for (const TCase& c : cases) EXPECT_EQ(HitAt(c.at), c.normal) << "after the modal " << c.at.X << "," << c.at.Y;
   // While a popup menu is open every press is the program's (it closes the menu).
   TPopupMenu menu(&App());
   auto* item = new TMenuItem(&App());
@@ -571,6 +630,138 @@ TEST_F(OsWindowTest, AMainFormWithoutASizingFrameKeepsItsSizeAndIsNeverMaximised
   EXPECT_EQ(FrameMapHit(session.Backend.FrameMap(), {100, 10}), HTCAPTION);
   EXPECT_EQ(FrameMapHit(session.Backend.FrameMap(), {1, 200}), HTCLIENT);
   EXPECT_EQ(FrameMapHit(session.Backend.FrameMap(), {100, 100}), HTCLIENT);
+}
+
+TEST_F(OsWindowTest, TheOtherWindowsStayInsideTheWindowAfterEverySizeAndStateChange) {
+  ShowMain({1920, 1080});
+  session.Backend.WmMaximize();
+  App().ProcessMessages();
+  ASSERT_EQ(Desktop().ScreenSize(), (TSize{1280, 1024}));
+  // Shown in the maximised window: one the game centres, one the player then drags away, one
+  // larger than the restored window at a place of the program's, and one maximised inside.
+  TDialogLike *centred = nullptr, *moved = nullptr;
+  App().CreateForm(centred);
+  App().CreateForm(moved);
+  centred->Show();
+  moved->Show();
+  const TSize dialog{370, 425};
+  ASSERT_EQ(moved->BoundsRect(), Bounds(455, 299, dialog.cx, dialog.cy));
+  const auto drag = [](TForm* f, TPoint by) {
+    f->SetFocus();
+    const TPoint grip{f->Left() + 100, f->Top() + 10};
+    InjectMouse(TInputEvent::MouseDown, grip);
+    InjectMouse(TInputEvent::MouseMove, {grip.X + by.X, grip.Y + by.Y});
+    InjectMouse(TInputEvent::MouseUp, {grip.X + by.X, grip.Y + by.Y});
+    App().ProcessMessages();
+  };
+  drag(moved, {400, 280});
+  ASSERT_EQ(moved->BoundsRect(), Bounds(855, 579, dialog.cx, dialog.cy));
+  ASSERT_FALSE(moved->Centred());
+  TForm* large = nullptr;
+  App().CreateForm(large);
+  large->SetBorderStyle(bsSingle);
+  large->SetClientSize(1000, 700);
+  large->SetBounds(100, 200, large->Width(), large->Height());
+  large->Show();
+  const TSize big{1006, 725};
+  ASSERT_EQ(large->BoundsRect(), Bounds(100, 200, big.cx, big.cy));
+  TFullScreenLike* full = nullptr;
+  App().CreateForm(full);
+  full->Show();
+  const auto restore = [&] { session.Backend.WmRestore(); };
+  const auto maximise = [&] { session.Backend.WmMaximize(); };
+  const auto grow = [&] { session.Backend.WmResize({1100, 800}); };
+  const auto dragAway = [&] { drag(moved, {600, 200}); };
+  const auto shrink = [&] { session.Backend.WmResize({1000, 780}); };
+  const auto sizeByProgram = [&] { main->SetBounds(0, 0, 850, 620); };
+  struct TStep {
+    const char* what;
+    std::function<void()> act;
+    TSize window;
+    TPoint centred, moved, large;
+  } steps[] = {
+      {"restored from maximised", restore, {800, 600}, {215, 87}, {430, 175}, {0, 0}},
+      {"grown by the window manager", grow, {1100, 800}, {365, 187}, {430, 175}, {0, 0}},
+      {"the player drags one away", dragAway, {1100, 800}, {365, 187}, {730, 375}, {0, 0}},
+      {"the border made smaller", shrink, {1000, 780}, {315, 177}, {630, 355}, {0, 0}},
+      {"sized by the program", sizeByProgram, {850, 620}, {240, 97}, {480, 195}, {0, 0}},
+      {"maximised again", maximise, {1280, 1024}, {455, 299}, {480, 195}, {0, 0}},
+  };
+  for (const TStep& s : steps) {
+    s.act();
+    App().ProcessMessages();
+    ExpectOneSize(s.window, s.what);
+    EXPECT_EQ(centred->BoundsRect(), Bounds(s.centred.X, s.centred.Y, dialog.cx, dialog.cy)) << s.what;
+    EXPECT_EQ(moved->BoundsRect(), Bounds(s.moved.X, s.moved.Y, dialog.cx, dialog.cy)) << s.what;
+    EXPECT_EQ(large->BoundsRect(), Bounds(s.large.X, s.large.Y, big.cx, big.cy)) << s.what;
+    EXPECT_EQ(full->BoundsRect(), Bounds(0, 0, s.window.cx, s.window.cy)) << s.what;
+    EXPECT_TRUE(centred->Centred()) << s.what;
+  }
+  // Shown again in the restored window, a form the program placed outside it moves in.
+  session.Backend.WmRestore();
+  App().ProcessMessages();
+  ExpectOneSize({850, 620}, "restored");
+  large->Hide();
+  large->SetClientSize(300, 200);
+  large->SetBounds(700, 500, large->Width(), large->Height());
+  large->Show();
+  EXPECT_EQ(large->BoundsRect(), Bounds(850 - 306, 620 - 225, 306, 225));
+}
+
+TEST_F(OsWindowTest, ACaptionDragStopsWhereTheCaptionWouldLeaveTheWindow) {
+  ShowMain({1920, 1080});
+  TDialogLike* d = nullptr;
+  App().CreateForm(d);
+  d->Position = poDesigned;
+  const TRect home = Bounds(200, 100, 370, 425);
+  struct TDrag {
+    const char* what;
+    bool keyboard;
+    TPoint by;
+    TRect out;
+  } drags[] = {
+      {"up past the top", false, {30, -300}, Bounds(230, 0, 370, 425)},
+      {"left past the edge", false, {-500, 20}, Bounds(0, 120, 370, 425)},
+      {"right past the edge", false, {500, 0}, Bounds(430, 100, 370, 425)},
+      {"down: the body may hang below, the caption stays", false, {0, 480}, Bounds(200, 578, 370, 425)},
+      {"within", false, {-50, 60}, Bounds(150, 160, 370, 425)},
+      {"the menu's move up past the top", true, {10, -200}, Bounds(210, 0, 370, 425)},
+      {"the menu's move down past the bottom", true, {-300, 900}, Bounds(0, 578, 370, 425)},
+  };
+  d->SetBounds(home.Left, home.Top, home.Width(), home.Height());
+  d->Show();
+  App().ProcessMessages();
+  for (const TDrag& m : drags) {
+    session.Backend.Advance(kDoubleClickMs + 1);  // each press a drag of its own, not a double click
+    d->SetBounds(home.Left, home.Top, home.Width(), home.Height());
+    const TPoint grip{home.Left + 100, home.Top + 10};
+    if (m.keyboard) {
+      // The move from the menu follows the mouse from where it is until a click.
+      InjectMouse(TInputEvent::MouseMove, grip);
+      App().ProcessMessages();
+      d->Perform(WM_SYSCOMMAND, SC_MOVE, MakeLParam(grip.X, grip.Y));
+      ASSERT_TRUE(Desktop().Tracking()) << m.what;
+      // Half way, then on past the edge: each step stops at it.
+      InjectMouse(TInputEvent::MouseMove, {grip.X + m.by.X / 2, grip.Y + m.by.Y / 2});
+      InjectMouse(TInputEvent::MouseMove, {grip.X + m.by.X, grip.Y + m.by.Y});
+      InjectMouse(TInputEvent::MouseDown, {grip.X + m.by.X, grip.Y + m.by.Y});
+      InjectMouse(TInputEvent::MouseUp, {grip.X + m.by.X, grip.Y + m.by.Y});
+    } else {
+      InjectMouse(TInputEvent::MouseDown, grip);
+      InjectMouse(TInputEvent::MouseMove, {grip.X + m.by.X / 2, grip.Y + m.by.Y / 2});
+      InjectMouse(TInputEvent::MouseMove, {grip.X + m.by.X, grip.Y + m.by.Y});
+      InjectMouse(TInputEvent::MouseUp, {grip.X + m.by.X, grip.Y + m.by.Y});
+    }
+    App().ProcessMessages();
+    EXPECT_FALSE(Desktop().Tracking()) << m.what;
+    EXPECT_EQ(d->BoundsRect(), m.out) << m.what;
+  }
+  // Escape puts a move from the menu back where it began.
+  d->SetBounds(home.Left, home.Top, home.Width(), home.Height());
+  d->Perform(WM_SYSCOMMAND, SC_MOVE, 0);
+  InjectMouse(TInputEvent::MouseMove, {0, 0});
+  PressKey(VK_ESCAPE);
+  EXPECT_EQ(d->BoundsRect(), home);
 }
 
 }  // namespace

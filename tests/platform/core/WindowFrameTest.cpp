@@ -1,6 +1,6 @@
 // The OS window's own rules: which places of a main form's frame the window system takes (moving,
-// sizing) and which stay the program's, the sizes a window may take, and where a maximised window
-// smaller than the work area lies.
+// sizing) and which stay the program's, the sizes a window may take, where a maximised window
+// smaller than the work area lies, and where the windows inside the main form's window stand.
 #include <gtest/gtest.h>
 
 #include "platform/core/Messages.h"
@@ -60,12 +60,35 @@ TEST(WindowFrameTest, LimitsAndTheMaximisedPlace) {
     TRect out;
   } maxima[] = {
       {{0, 0, 1280, 1024}, {1280, 1024}, {0, 0, 1280, 1024}},
-      {{0, 0, 1920, 1080}, {1280, 1024}, Bounds(320, 28, 1280, 1024)},
-      {{0, 30, 1920, 1080}, {1280, 1024}, Bounds(320, 30 + 13, 1280, 1024)},
+      {{0, 0, 1920, 1080}, {1280, 1024}, Bounds(0, 0, 1280, 1024)},
+      {{0, 30, 1920, 1080}, {1280, 1024}, Bounds(0, 30, 1280, 1024)},
       {{0, 0, 1024, 768}, {1280, 1024}, {0, 0, 1024, 768}},
       {{100, 0, 1380, 900}, {1280, 1024}, {100, 0, 1380, 900}},
   };
   for (const TMax& c : maxima) EXPECT_EQ(MaximizedBounds(c.work, c.max), c.out) << c.work.Width();
+}
+
+// The edges of the placement inside the main window (the desktop tests follow whole windows).
+TEST(WindowFrameTest, WindowsInsideTheMainWindowAndTheirCaptionDrags) {
+  const TRect area{0, 0, 800, 600};
+  struct TKeep {
+    const char* what;
+    TRect window, area;
+    bool centred;
+    TRect out;
+  } keeps[] = {
+      {"centred in a shifted area", Bounds(455, 299, 370, 425), Bounds(10, 20, 800, 600), true,
+       Bounds(225, 107, 370, 425)},
+      {"in from above and the left", Bounds(-50, -3, 370, 425), area, false, Bounds(0, 0, 370, 425)},
+      {"exactly as large", Bounds(-1, 5, 800, 600), area, true, Bounds(0, 0, 800, 600)},
+      {"wider only", Bounds(-40, 500, 900, 300), area, false, Bounds(0, 300, 900, 300)},
+      {"wider only, centred", Bounds(-40, 500, 900, 300), area, true, Bounds(0, 150, 900, 300)},
+  };
+  for (const TKeep& k : keeps) EXPECT_EQ(KeepInside(k.window, k.area, k.centred), k.out) << k.what;
+  // A drag of a window wider than the area keeps it at the left edge; one without a caption keeps
+  // all of it inside.
+  EXPECT_EQ(KeepCaptionInside(Bounds(-30, 40, 1006, 725), 22, area), Bounds(0, 40, 1006, 725));
+  EXPECT_EQ(KeepCaptionInside(Bounds(100, 500, 370, 425), 0, area), Bounds(100, 175, 370, 425));
 }
 
 }  // namespace

@@ -10,10 +10,14 @@
 
 #include <signal.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #ifdef VDMQ_HAVE_AV
@@ -143,6 +147,16 @@ TEST(SdlMediaEnd, AWaitingPlayStopsWhenTheProgramIsAskedToEnd) {
   EXPECT_FALSE(dev->Playing());
   EXPECT_EQ(dev->Position(), 40);
   EXPECT_FALSE(Mix_Playing(0));
+  // Once asked to end, no play starts any more, with or without wait: it stops where it would begin.
+  for (const TMediaCommand cmd : {kNotify, kWaitNotify}) {
+    r.got.clear();
+    dev->Play(0, std::nullopt, cmd);
+    EXPECT_EQ(r.got, std::vector<EMediaNotify>{EMediaNotify::Aborted});
+    EXPECT_FALSE(dev->Playing());
+    EXPECT_FALSE(Mix_Playing(0));
+    EXPECT_EQ(dev->Position(), 0);
+  }
+  EXPECT_EQ(clock.blocks.size(), 1u);
 }
 
 // A device that outlives its media service cannot play any more: its play fails at once (it used
@@ -603,6 +617,71 @@ TEST_F(SdlMediaTest, FrameCountOfAnyHeaderIsA32BitNumber) {
   dev->Play(std::nullopt, std::nullopt, kWaitNotify);
   EXPECT_EQ(r.got, std::vector<EMediaNotify>{EMediaNotify::Successful});
   EXPECT_EQ(dev->Position(), 4);
+}
+
+// Sounds and movies are read only from regular files of a size their kind can hold. A link to
+// /dev/zero, a named pipe, and a good sound or movie followed by enough bytes to make it 200 MB, or
+// one byte more than its kind's limit, cannot be opened: at once, without waiting on the pipe or
+// reading more than the limit, as for a file that is missing. At the limit the file still opens.
+TEST_F(SdlMediaTest, OnlyRegularFilesOfASizeTheirKindCanHoldAreRead) {
+  fakes.WriteFile("C:\\media\\x.txt", "");
+  const std::string folder = fakes.Native("C:\\media");
+  ASSERT_TRUE(WriteAvi(folder + "/movie.str", 4, 10));
+  const std::string good[] = {Wave(200), ReadFile(folder + "/movie.str")};
+  const EMediaDeviceType types[] = {EMediaDeviceType::WaveAudio, EMediaDeviceType::AviVideo};
+  const std::uint64_t limits[] = {kMaxSoundFileBytes, kMaxMovieFileBytes};
+  ASSERT_LT(kMaxMovieFileBytes, 200u << 20);
+  for (int kind = 0; kind < 2; ++kind) {
+    struct Case {
+      std::string name;
+      std::function<bool(const std::string& native)> make;
+      bool opens;
+    };
+    // A good file padded with zeros (a hole: no disc space) to the size.
+    const auto padded = [&](std::uint64_t size) {
+      return [&, size](const std::string& native) {
+        std::ofstream(native, std::ios::binary) << good[kind];
+        return truncate(native.c_str(), static_cast<off_t>(size)) == 0;
+      };
+    };
+    const Case cases[] = {
+        {"zero", [](const std::string& n) { return symlink("/dev/zero", n.c_str()) == 0; }, false},
+        {"pipe", [](const std::string& n) { return mkfifo(n.c_str(), 0644) == 0; }, false},
+        {"link to a pipe",
+         [](const std::string& n) {
+           return mkfifo((n + ".fifo").c_str(), 0644) == 0 && symlink((n + ".fifo").c_str(), n.c_str()) == 0;
+         },
+         false},
+        {"200 MB", padded(200u << 20), false},
+        {"over the limit", padded(limits[kind] + 1), false},
+        {"at the limit", padded(limits[kind]), true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(kind) + " " + c.name);
+      const std::string name = std::to_string(kind) + c.name;
+      ASSERT_TRUE(c.make(folder + "/" + name));
+      Recorder r;
+      std::unique_ptr<TMediaDevice> dev;
+      try {
+        dev = media->Open(types[kind], "C:\\media\\" + name, {}, r.Sink());
+      } catch (const EGameError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot open"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(dev != nullptr, c.opens);
+      if (dev) {
+        dev->Play(std::nullopt, std::nullopt, kWaitNotify);
+        EXPECT_EQ(r.got, std::vector<EMediaNotify>{EMediaNotify::Successful});
+      }
+      unlink((folder + "/" + name).c_str());  // the padded files go at once
+      unlink((folder + "/" + name + ".fifo").c_str());
+    }
+  }
+  // The decoder reads no more than the movie limit either.
+  TAviDecoder decoder;
+  std::string why;
+  ASSERT_EQ(symlink("/dev/zero", (folder + "/zero.str").c_str()), 0);
+  EXPECT_FALSE(decoder.Open(folder + "/zero.str", &why));
+  EXPECT_FALSE(why.empty());
 }
 
 // The media player control with a display panel: the movie's frames land in the panel's rectangle

@@ -352,6 +352,18 @@ TEST_F(SdlTest, EventsTranslateAtEveryScale) {
     EXPECT_EQ(ev.kind, TInputEvent::MouseUp);
     EXPECT_EQ(ev.button, b);
   }
+  // Then the focus change itself, and its return, for the active window's caption.
+  for (const bool focused : {false, true}) {
+    if (focused) {
+      SDL_Event gained{};
+      gained.type = SDL_WINDOWEVENT;
+      gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+      ASSERT_TRUE(backend.Translate(gained));
+    }
+    ASSERT_TRUE(backend.PollInput(ev));
+    EXPECT_EQ(ev.kind, TInputEvent::WindowFocus);
+    EXPECT_EQ(ev.x, focused ? 1 : 0);
+  }
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   ASSERT_TRUE(backend.Translate(quit));

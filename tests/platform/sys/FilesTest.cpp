@@ -217,10 +217,21 @@ TEST_F(Files, TreesAreCopiedAndDeletedWithoutFollowingLinks) {
   EXPECT_FALSE(test::Exists(Native("C:\\tmp\\qinst_t")));
   EXPECT_EQ(test::Read(Native("C:\\precious\\file")), "mine");  // the linked folder is untouched
 
-  // A read-only file keeps its folder, and the rest still goes.
-  EXPECT_FALSE(files.DeleteTree("C:\\cd"));
-  EXPECT_TRUE(files.FileIsExist("C:\\cd\\qinst_t\\inst.exe"));
-  EXPECT_FALSE(files.FolderExists("C:\\cd\\qinst_t\\data"));
+  // A folder to keep, named by identity through a link, is neither entered nor deleted, and keeps
+  // the folders holding it; the rest goes, read-only files too.
+  ASSERT_EQ(symlink(Native("C:\\cd\\qinst_t\\data\\deep").c_str(), Native("C:\\deeplink").c_str()), 0);
+  const auto deep = files.Identity("C:\\deeplink");
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep, files.Identity("c:\\CD\\qinst_t\\DATA\\..\\data\\deep\\"));
+  EXPECT_NE(deep, files.Identity("C:\\cd\\qinst_t\\data"));
+  EXPECT_FALSE(files.Identity("C:\\cd\\none"));
+  EXPECT_FALSE(files.DeleteTree("C:\\cd\\qinst_t\\data\\deep", {*deep}));
+  EXPECT_FALSE(files.DeleteTree("C:\\cd", {*deep}));
+  EXPECT_EQ(test::Read(Native("C:\\cd\\qinst_t\\data\\deep\\x.txt")), "x");
+  EXPECT_FALSE(files.FileIsExist("C:\\cd\\qinst_t\\inst.exe"));  // read-only
+  EXPECT_FALSE(files.FileIsExist("C:\\cd\\qinst_t\\data\\disk1.cab"));
+  EXPECT_TRUE(files.DeleteTree("C:\\cd"));
+  EXPECT_FALSE(files.FolderExists("C:\\cd"));
 }
 
 // A tree holding every name a hostile disc or user could give: names that would climb out once

@@ -3,6 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <random>
 
 #include "SysTestSupport.h"
@@ -12,6 +17,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/sys/Services.h"
+#include "support/NoWaitGuard.h"
 
 using namespace vdmq;
 using vdmq::test::TScratch;
@@ -209,6 +215,144 @@ TEST(RegistryFile, AFailedWriteKeepsTheOldFileAndReportsTheError) {
   rmdir((file + ".new").c_str());
   reg.WriteInteger("BGM", 0);
   EXPECT_EQ(reg.ReadInteger("BGM"), 0);
+}
+
+// What stands at a path: a link's target, the kind of anything else, or a file's size and bytes.
+std::string Describe(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) {
+    char target[4096];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    return "link to " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  if (S_ISFIFO(st.st_mode)) return "pipe";
+  if (S_ISDIR(st.st_mode)) return "folder";
+  const std::string bytes = test::Read(path);
+  return "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// A registry file that is a link to a dotfile is read and changed through the link, which stays; a
+// file that cannot be read as ours is left as it stands: a program answers from what it last read,
+// its changes fail, and it says why once on standard error; a pipe at either name holds nothing up.
+TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlone) {
+  enum EOutcome { kThroughTheLink, kLeftAlone, kNewFileBlocked };
+  struct TCase {
+    const char* name;
+    EOutcome outcome;
+    const char* why;  // the reason told on standard error
+    std::function<void(const std::string& file, const std::string& dir)> make;
+  } cases[] = {
+      {"a link to a dotfile", kThroughTheLink, "",
+       [](const std::string& file, const std::string& dir) {
+         ASSERT_EQ(mkdir((dir + "/dots").c_str(), 0700), 0);
+         ASSERT_EQ(rename(file.c_str(), (dir + "/dots/vdmq-registry").c_str()), 0);
+         ASSERT_EQ(symlink("../../dots/vdmq-registry", file.c_str()), 0);  // relative, as dotfile tools make them
+       }},
+      {"a folder", kLeftAlone, "not a regular file",
+       [](const std::string& file, const std::string&) {
+         ASSERT_EQ(unlink(file.c_str()), 0);
+         ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+       }},
+      {"an unreadable file", kLeftAlone, "Permission denied",
+       [](const std::string& file, const std::string&) { ASSERT_EQ(chmod(file.c_str(), 0), 0); }},
+      {"a file of 17 MB", kLeftAlone, "larger than 16 MiB",
+       [](const std::string& file, const std::string&) {
+         std::ofstream(file, std::ios::binary | std::ios::app)
+             << std::string(17'000'000 - test::Read(file).size(), ';');
+       }},
+      {"a pipe", kLeftAlone, "not a regular file",
+       [](const std::string& file, const std::string&) {
+         ASSERT_EQ(unlink(file.c_str()), 0);
+         ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+       }},
+      {"a link to a device", kLeftAlone, "not a regular file",
+       [](const std::string& file, const std::string&) {
+         ASSERT_EQ(unlink(file.c_str()), 0);
+         ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0);
+       }},
+      {"a link to nothing", kLeftAlone, "a link that leads to no file",
+       [](const std::string& file, const std::string& dir) {
+         ASSERT_EQ(unlink(file.c_str()), 0);
+         ASSERT_EQ(symlink((dir + "/gone").c_str(), file.c_str()), 0);
+       }},
+      {"a pipe at registry.new", kNewFileBlocked, "",
+       [](const std::string& file, const std::string&) { ASSERT_EQ(mkfifo((file + ".new").c_str(), 0600), 0); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.why) == "Permission denied" && geteuid() == 0) {
+      std::printf("%s: skipped, as the superuser reads a file of mode 000\n", c.name);
+      continue;
+    }
+    TScratch dir;
+    const std::string file = dir / "cfg/vdmq/registry";
+    {
+      TFileRegistryStore store(file);
+      TRegistry reg(store);
+      ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+      reg.WriteString("InstallPath", "C:\\Games\\");
+      ASSERT_TRUE(reg.OpenKey("system", true));
+      reg.WriteInteger("BGM", 0);
+    }
+    // A program that read the file before it changed, and one that starts afterwards.
+    TFileRegistryStore early(file);
+    ASSERT_EQ(early.ReadValue(kProductKey, "InstallPath"), TRegValue::String("C:\\Games\\"));
+    c.make(file, dir.Path());
+    const std::string before = Describe(file), newBefore = Describe(file + ".new");
+    const std::string dotfile = dir / "dots/vdmq-registry";
+    const std::string dotfileBefore = Describe(dotfile);
+
+    testing::internal::CaptureStderr();
+    test::TNoWaitGuard guard;
+    TFileRegistryStore late(file);
+    TRegistry reg(late);
+    std::optional<TRegValue> installPath, option;
+    bool changed = false;
+    if (reg.OpenKey(kProductKey, false)) {
+      installPath = late.ReadValue(kProductKey, "InstallPath");
+      option = late.ReadValue(std::string(kProductKey) + "\\system", "BGM");
+      changed = ErrorText([&] { reg.WriteString("TempPath", "C:\\Temp\\"); }) == "(no error)";
+    }
+    const bool created = TRegistry(late).OpenKey(kOptionsKey, true);
+    const auto earlyValue = early.ReadValue(kProductKey, "InstallPath");
+    const bool earlyChanged = early.WriteValue(kProductKey, "Other", TRegValue::Integer(1));
+    const auto earlyTempPath = early.ReadValue(kProductKey, "TempPath");
+    EXPECT_FALSE(guard.Waited()) << "the registry waited on a pipe";
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(Describe(file + ".new"), c.outcome == kNewFileBlocked ? "pipe" : "nothing");
+    if (c.outcome == kThroughTheLink) {
+      EXPECT_EQ(installPath, TRegValue::String("C:\\Games\\"));
+      EXPECT_EQ(option, TRegValue::Integer(0));
+      EXPECT_TRUE(changed && created && earlyChanged);
+      EXPECT_EQ(earlyTempPath, TRegValue::String("C:\\Temp\\"));  // the programs share the target
+      EXPECT_EQ(Describe(file), before) << "the link stays";
+      EXPECT_NE(Describe(dotfile), dotfileBefore);
+      EXPECT_NE(test::Read(dotfile).find("TempPath"), std::string::npos) << "the change lands in the target";
+      EXPECT_EQ(Describe(dotfile + ".new"), "nothing");
+      EXPECT_EQ(told, "");
+    } else if (c.outcome == kNewFileBlocked) {
+      EXPECT_EQ(installPath, TRegValue::String("C:\\Games\\"));
+      EXPECT_FALSE(changed || earlyChanged);
+      EXPECT_TRUE(created) << "an existing key is opened without a change";
+      EXPECT_EQ(Describe(file), before);
+      EXPECT_EQ(told, "");
+    } else {
+      // The starting program read nothing and changes nothing; the other keeps what it read.
+      EXPECT_FALSE(installPath.has_value());
+      EXPECT_FALSE(created || earlyChanged);
+      EXPECT_EQ(earlyValue, TRegValue::String("C:\\Games\\"));
+      EXPECT_FALSE(earlyTempPath.has_value());
+      EXPECT_EQ(Describe(file), before) << "left as it stands";
+      // Once per program, naming the file and the reason.
+      const std::string line = "vdmq: the registry file " + file + " cannot be read (" + c.why;
+      size_t times = 0;
+      for (size_t at = told.find(line); at != std::string::npos; at = told.find(line, at + 1)) ++times;
+      EXPECT_EQ(times, 2u) << told;
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
+    }
+  }
 }
 
 TEST(RegistryFile, ParsesWhatItWritesAndSkipsDamagedLines) {

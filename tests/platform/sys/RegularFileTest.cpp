@@ -5,9 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
+#include "platform/base/GameError.h"
+#include "platform/sys/Media.h"
+#include "platform/sys/NamedMutex.h"
+#include "platform/sys/PathMapper.h"
+#include "platform/sys/Services.h"
+#include "support/NoWaitGuard.h"
 #include "support/Scratch.h"
 
 using namespace vdmq;
@@ -20,6 +28,11 @@ std::string Slurp(const std::string& path) {
 }
 
 void Put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
 
 }  // namespace
 
@@ -35,15 +48,19 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
   ASSERT_EQ(symlink("/dev/zero", (d + "/zero").c_str()), 0);
   ASSERT_EQ(mkfifo((d + "/fifo").c_str(), 0600), 0);
   ASSERT_EQ(mkdir((d + "/folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink((d + "/nowhere").c_str(), (d + "/dangling").c_str()), 0);
 
   struct TCase {
     const char* name;
     bool reads;       // read whole with a limit of 100 bytes
     bool readsSmall;  // read whole with a limit of 5 bytes
+    bool createsNew;  // FOpenRegular "wbx" (before the "wb" below)
     bool writes;      // FOpenRegular "wb"
   } cases[] = {
-      {"plain", true, false, true},  {"link", true, false, false},    {"zero", false, false, false},
-      {"fifo", false, false, false}, {"folder", false, false, false}, {"missing", false, false, true},
+      {"plain", true, false, false, true},    {"link", true, false, false, false},
+      {"zero", false, false, false, false},   {"fifo", false, false, false, false},
+      {"folder", false, false, false, false}, {"dangling", false, false, false, false},
+      {"missing", false, false, true, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,12 +68,24 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
     std::string bytes = "junk";
     EXPECT_EQ(ReadRegularFile(path, 100, bytes), c.reads);
     EXPECT_EQ(bytes.empty(), !c.reads);
-    EXPECT_EQ(ReadRegularFile(path, 5, bytes), c.readsSmall);
+    const bool small = ReadRegularFile(path, 5, bytes);
+    const int err = errno;
+    EXPECT_EQ(small, c.readsSmall);
+    if (c.reads) {
+      EXPECT_EQ(err, EFBIG) << "larger than the limit";
+    }
     const int fd = OpenRegularForRead(path);
     EXPECT_EQ(fd >= 0, c.reads);
     if (fd >= 0) {
       EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
       close(fd);
+    }
+    if (std::FILE* f = FOpenRegular(path, "wbx")) {
+      EXPECT_TRUE(c.createsNew);
+      std::fclose(f);
+      EXPECT_EQ(Slurp(path), "");
+    } else {
+      EXPECT_FALSE(c.createsNew);
     }
     if (std::FILE* f = FOpenRegular(path, "wb")) {
       EXPECT_TRUE(c.writes);
@@ -70,7 +99,39 @@ TEST(RegularFile, OnlyRegularFilesAreReadOrWrittenAndNothingWaits) {
   // A write refused at a link leaves the link's target alone.
   EXPECT_EQ(FOpenRegular(d + "/wlink", "ab"), nullptr);
   EXPECT_EQ(Slurp(d + "/target"), "keep me");
+  EXPECT_FALSE(Exists(d + "/nowhere")) << "nothing is created through a link";
+  // Truncation waits until the file is known to be regular.
+  EXPECT_EQ(OpenRegularFile(d + "/fifo", O_WRONLY | O_TRUNC), -1);
+  EXPECT_EQ(errno, ENXIO);
   std::string bytes;
   EXPECT_TRUE(ReadRegularFile(d + "/wlink", 7, bytes));
   EXPECT_EQ(bytes, "keep me");
+}
+
+// The services that open files by name meet a named pipe, or a link where they write: the media
+// service cannot open the sound, a game path does not open, a mutex's lock file is no lock, and a
+// written game file never goes through a link; nothing waits.
+TEST(RegularFile, TheServicesNeverWaitOnAPipeNorWriteThroughALink) {
+  TFakeSysServices fakes;
+  const std::string sound = fakes.Native("C:\\game\\snd\\ERI_000.WAV");
+  fakes.WriteFile("C:\\game\\snd\\SE_00.WAV", "");
+  ASSERT_EQ(mkfifo(sound.c_str(), 0600), 0);
+  vdmq::test::TScratch dir;
+  ASSERT_EQ(mkdir((dir.Path() + "/run").c_str(), 0700), 0);
+  TLinuxMutexService mutexes(dir.Path() + "/run");
+  ASSERT_EQ(mkfifo(mutexes.LockFile("VDM_Q GAME").c_str(), 0600), 0);
+  Put(dir.Path() + "/target", "keep me");
+  ASSERT_EQ(symlink((dir.Path() + "/target").c_str(), fakes.Native("C:\\game\\link.txt").c_str()), 0);
+
+  vdmq::test::TNoWaitGuard guard;
+  EXPECT_THROW(Sys().media->Open(EMediaDeviceType::WaveAudio, "C:\\game\\snd\\ERI_000.WAV", {}, {}), EGameError);
+  EXPECT_EQ(FOpen("C:\\game\\snd\\ERI_000.WAV", "rb"), nullptr);
+  EXPECT_EQ(FOpen("C:\\game\\snd\\ERI_000.WAV", "wb"), nullptr);
+  EXPECT_EQ(mutexes.Open("VDM_Q GAME"), nullptr);
+  EMutexCreate created = EMutexCreate::Created;
+  EXPECT_EQ(mutexes.Create("VDM_Q GAME", &created), nullptr);
+  EXPECT_EQ(created, EMutexCreate::Failed);
+  EXPECT_THROW(fakes.WriteFile("C:\\game\\link.txt", "written"), std::runtime_error);
+  EXPECT_FALSE(guard.Waited());
+  EXPECT_EQ(Slurp(dir.Path() + "/target"), "keep me");
 }
