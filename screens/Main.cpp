@@ -543,6 +543,8 @@ int WinMain(const TSessionFactory& openSession) {
   try {
     TGameSession game;
     if (game.StartFailed()) return 1;
+    // The display going away ends the game at once; the options read at its start are kept.
+    const TLastWords keepOptions([] { SysOptionReg(0); });
     App().Run();
     // Ended from outside: the options are kept as the system menu keeps them.
     if (EndRequest() != 0) SysOptionReg(0);

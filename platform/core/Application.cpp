@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/base/GameError.h"
 #include "platform/base/Sjis.h"
@@ -36,10 +37,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize(TBackend& backend) {
-  {
-    std::lock_guard<std::mutex> g(queueLock_);
-    backend_ = &backend;
-  }
+  backend_ = &backend;
+  BindWakeTarget(&backend);
   TFontEngine::Instance();  // throws a clear error when a font file is missing
   terminated_ = false;
   quitPosted_ = false;
@@ -65,8 +64,14 @@ void TApplication::Shutdown() {
   windowIcon_ = TPixmap();
   iconHandedOver_ = false;
   desktop_ = std::make_unique<TDesktop>();
-  std::lock_guard<std::mutex> g(queueLock_);
+  BindWakeTarget(nullptr);
   backend_ = nullptr;
+}
+
+void TApplication::BindWakeTarget(TBackend* backend) {
+  wakeTarget_.store(backend);
+  // A wake that took the old back end before the store ends before it may go away.
+  while (wakesUnderWay_.load() != 0) std::this_thread::yield();
 }
 
 TBackend& TApplication::Backend() {
@@ -103,8 +108,11 @@ void TApplication::Terminate() {
 }
 
 void TApplication::Wake() {
-  std::lock_guard<std::mutex> g(queueLock_);
-  if (backend_) backend_->Wake();
+  // Counted before the back end is read: an unbinding that stores nullptr after the read sees the
+  // count and waits (both sequentially consistent).
+  ++wakesUnderWay_;
+  if (TBackend* target = wakeTarget_.load()) target->Wake();
+  --wakesUnderWay_;
 }
 
 void TApplication::Minimize() {

@@ -4,6 +4,7 @@
 // pauses without dispatching, drives the timers, and shows every exception that escapes an event
 // handler in the default exception display before the loop goes on.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -156,7 +157,13 @@ class TApplication : public TComponent {
   bool PeekAndDispatch(std::vector<TTimer*>* tickedThisCall);
   int WaitTimeout();
 
-  TBackend* backend_ = nullptr;  // changed under queueLock_ (other threads wake it)
+  TBackend* backend_ = nullptr;
+  // The back end as other threads wake it. No lock is held while they call into it: a wake that
+  // finds the display gone ends the process from inside that call (EndForLostDisplay), and a lock
+  // it held would stop the loop thread for ever. Unbinding waits for the wakes under way.
+  std::atomic<TBackend*> wakeTarget_{nullptr};
+  std::atomic<int> wakesUnderWay_{0};
+  void BindWakeTarget(TBackend* backend);
   TMediaService* media_ = nullptr;
   std::unique_ptr<TDesktop> desktop_;
   std::unique_ptr<TBitmap> icon_;

@@ -8,8 +8,9 @@
 
 #include "platform/base/Sjis.h"
 #include "platform/core/Messages.h"
+#include "platform/sdl/DisplayLoss.h"
 #include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/X11Move.h"
+#include "platform/sdl/X11Window.h"
 #include "platform/sys/EndSignals.h"
 
 namespace vdmq {
@@ -113,6 +114,10 @@ TSdlBackend::TSdlBackend(const TSdlOptions& o) : screen_(o.screen), hidden_(o.hi
     throw EDisplayError(std::string("cannot open the display") + (display ? std::string(" \"") + display + "\"" : "") +
                         ": " + SDL_GetError());
   }
+  // From here on, a display that goes away ends the program at once (DisplayLoss.h).
+  EndOnLostDisplay();
+  // The window system's own messages: the release of a press that began a move (TranslateFrameAction).
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   // The window is the main form, which draws its own frame; it is mapped once the form shows its
   // size (or something is presented before).
   const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
@@ -198,6 +203,7 @@ TInputEvent FocusEvent(bool focused) {
 TPoint TSdlBackend::ToScreen(int x, int y) const { return {x / scale_, y / scale_}; }
 
 bool TSdlBackend::Translate(const SDL_Event& e) {
+  if (TranslateFrameAction(e)) return false;
   if (TranslateMove(e)) return false;
   TInputEvent ev;
   ev.mods = Mods();
@@ -289,6 +295,7 @@ bool TSdlBackend::Translate(const SDL_Event& e) {
           // The window system took a press: remember a move, whose second press may follow.
           movePressTime_ = lastHit_ == HTCAPTION ? SDL_GetTicks64() : 0;
           movePressAt_ = lastHitAt_;
+          frameActionPressed_ = true;
           return false;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
           // Buttons released while another window has the focus would leave a capture behind.
@@ -472,7 +479,11 @@ void TSdlBackend::WarpMouse(TPoint p) { SDL_WarpMouseInWindow(window_, p.X * sca
 
 void TSdlBackend::MinimizeApp() { SDL_MinimizeWindow(window_); }
 
-void TSdlBackend::SetTitle(std::string_view utf8) { SDL_SetWindowTitle(window_, std::string(utf8).c_str()); }
+void TSdlBackend::SetTitle(std::string_view utf8) {
+  const std::string title(utf8);
+  SDL_SetWindowTitle(window_, title.c_str());
+  SetX11WindowNames(window_, title);
+}
 
 SDL_Surface* IconSurface(const TPixmap& icon) {
   if (icon.Empty()) return nullptr;
@@ -592,6 +603,21 @@ void TSdlBackend::EndWindowMove(bool putBack) {
   moving_ = false;
   SDL_CaptureMouse(SDL_FALSE);
   if (putBack) SDL_SetWindowPosition(window_, moveFrom_.X, moveFrom_.Y);
+}
+
+bool TSdlBackend::TranslateFrameAction(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT) return false;
+  const int button = X11ButtonEvent(e.syswm.msg);
+  if (button == 1) {
+    // A new press of the left button: no move of the window system's waits for a release any more.
+    frameActionPressed_ = false;
+  } else if (button == -1 && frameActionPressed_) {
+    // The release reached the window: the window manager has not taken the mouse for the move or
+    // sizing it was asked to begin, and would wait for this release for ever.
+    frameActionPressed_ = false;
+    CancelWindowManagerMove(window_);
+  }
+  return true;
 }
 
 bool TSdlBackend::TranslateMove(const SDL_Event& e) {

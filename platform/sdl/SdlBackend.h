@@ -3,14 +3,15 @@
 // the program's main form. The screen is the window: it opens at the main form's size within its
 // limits, follows the form's size and state and tells the form the size and state the window
 // manager gives it; a press on the form's caption moves the window and one on its sizing border
-// sizes it (the window manager does both, through the window's hit test); the move of the form's
-// menu is the window manager's move from the keyboard, or where it has none the window's own. On a
-// display that holds
-// the largest main window (1280 x 1024) twice or more, the desktop is shown enlarged by a whole
-// factor, nearest-neighbour, so it stays sharp and keeps its size to the eye. Input is translated
-// into the layer's events; presenting uploads the dirty part of the screen to one streaming
-// texture. Pauses keep pumping the OS queue without taking anything from it, so the window is
-// never declared hung and clicks stay queued for after the pause.
+// sizes it (the window manager does both, through the window's hit test, and a press released at
+// once ends what it began); the move of the form's menu is the window manager's move from the
+// keyboard, or where it has none the window's own. The window's title is text to every window
+// manager, and a display that goes away ends the program at once (DisplayLoss.h). On a display
+// that holds the largest main window (1280 x 1024) twice or more, the desktop is shown enlarged by
+// a whole factor, nearest-neighbour, so it stays sharp and keeps its size to the eye. Input is
+// translated into the layer's events; presenting uploads the dirty part of the screen to one
+// streaming texture. Pauses keep pumping the OS queue without taking anything from it, so the
+// window is never declared hung and clicks stay queued for after the pause.
 
 #include <cstdint>
 #include <deque>
@@ -116,6 +117,12 @@ class TSdlBackend : public TBackend {
   void EndWindowMove(bool putBack);
   // The input of the window's own move; true when the event was the move's.
   bool TranslateMove(const SDL_Event& e);
+  // The window system's own messages (true for every one): a press of the left button that the
+  // window system took for a move or sizing of the window, and whose release then reaches the
+  // window (the two came together, as remote desktops and input tools send them), cancels the
+  // window manager's move, which would otherwise wait for that release and leave the window
+  // following the pointer until the next click.
+  bool TranslateFrameAction(const SDL_Event& e);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -144,6 +151,7 @@ class TSdlBackend : public TBackend {
   TPoint movePressAt_;
   bool secondClickPending_ = false;
   TPoint secondClickAt_;
+  bool frameActionPressed_ = false;  // the window system took the last press of the left button
   std::string rendererName_;
   bool moving_ = false;
   TPoint moveFrom_;             // where the window was when its own move began

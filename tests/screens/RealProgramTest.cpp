@@ -1,8 +1,10 @@
 // The built program in a scratch game folder of its own: a second copy ends at once with status
 // 255, without a display the program ends with status 1 and says why, and under a virtual X server
 // it is played with real pointer and key events from the start screen to the map, through the
-// system menu, to the quit question of the close button; and SIGTERM ends it in order at the start
-// screen, on the map and in a battle.
+// system menu, to the quit question of the close button; SIGTERM ends it in order at the start
+// screen, on the map and in a battle; and the display going away under it, alone or together with
+// SIGTERM, ends it at once at the start screen, on the map and in a movie. Every step waits for the
+// screen, window or end it needs, with a generous deadline.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -34,10 +36,12 @@
 #include "screens/F_evmes.h"
 #include "screens/F_sysmes.h"
 #include "screens/Main.h"
+#include "support/DisplayTools.h"
 #include "support/Golden.h"
 #include "support/GoldenArchive.h"
 #include "support/Scratch.h"
 #include "support/VirtualDisplay.h"
+#include "support/Waiting.h"
 #include "support/WindowManagerDisplay.h"
 
 extern char** environ;
@@ -46,10 +50,14 @@ namespace vdmq {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TDisplayTools;
+using testing::WaitUntil;
+using namespace std::chrono_literals;
 
 struct TExit {
   int status = -1000;  // the exit status, or -1000 when the program did not end in time
   std::string err;
+  std::chrono::milliseconds took{0};  // from the start of the wait to the end
 };
 
 class RealProgram : public ::testing::Test {
@@ -95,23 +103,22 @@ class RealProgram : public ::testing::Test {
     return pid;
   }
   // Waits at most the given time for the program to end (killed after it).
-  TExit Wait(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  TExit Wait(pid_t pid, std::chrono::milliseconds limit = testing::kPatience) {
     TExit out;
-    if (pid <= 0) return out;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return out;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (WIFEXITED(status)) out.status = WEXITSTATUS(status);
+    const testing::TChildEnd end = testing::WaitForEnd(pid, limit);
+    if (!end.ended) return out;
+    out.took = end.took;
+    out.status = end.signal != 0 ? 128 + end.signal : end.status;
     std::ifstream in(errOf_[pid]);
     out.err.assign(std::istreambuf_iterator<char>(in), {});
     return out;
+  }
+  // The game folder: the data set beside the program and an empty save folder.
+  void CopyDataSet() {
+    for (const char* d : {"dat", "snd", "inter"})
+      if (fs::exists(test::TGameFolder::DataSet() / d))
+        fs::copy(test::TGameFolder::DataSet() / d, scratch_ / ("game/" + std::string(d)), fs::copy_options::recursive);
+    fs::create_directories(scratch_ / "game/save");
   }
   // Runs the program to its end, at most 30 s.
   TExit Run(std::vector<std::string> env) { return Wait(Spawn(std::move(env))); }
@@ -142,20 +149,41 @@ TEST_F(RealProgram, WithoutADisplayItEndsWithStatusOneAndSaysWhy) {
 
 // --- the real window under a virtual X server ---
 
+// Pixels that the pointer may light differently (a cell of the map or a button under it) and that
+// the animations show in another phase (the arrow of a dialogue page).
+constexpr long kPointerMarks = 4000;
+const TRect kWholeScreen{0, 0, 800, 600};
+
 // One thing the player does in the real window: a click at a point of the 800 x 600 screen, the
-// space key, a click on a movie once it may be skipped, or a click on the main window's close
-// button.
+// space key, or a click on the main window's close button; or a movie, which plays to its end.
 struct TAction {
-  enum EKind { Click, Space, MovieClick, Close } kind = Click;
+  enum EKind { Click, Space, Movie, Close } kind = Click;
   TPoint at;
   std::string on;  // the form on top, for the report
-  TPixmap screen;  // the screen before the action, kept where the real walk waits for it
+  TPixmap screen;  // the screen before the action, which the real walk waits for
+  // How far the real screen may be from it: the pointer's marks, or less where the screen before
+  // looks much the same (two pages of one dialogue); -1 where the two cannot be told apart and
+  // the walk relies on the order of its input alone.
+  long slack = kPointerMarks;
 };
+
+// Sets the slack of each action from how far its screen is from the one before.
+void SetSlacks(std::vector<TAction>& actions) {
+  const TPixmap* before = nullptr;
+  for (TAction& a : actions) {
+    if (a.screen.Empty()) continue;
+    if (before != nullptr) {
+      const long apart = TDisplayTools::Differing(*before, a.screen, kWholeScreen);
+      a.slack = apart < 400 ? -1 : std::min(kPointerMarks, apart / 2);
+    }
+    before = &a.screen;
+  }
+}
 
 // The walk learned headless on the same layout and data: New Game, the opening movie, the boxes
 // and dialogue pages up to the map, the system menu opened and closed, and the quit question. The
-// screens of the start, the map, the menu and the quit question are kept: the real walk waits for
-// each before it acts (input sent earlier would go to the screen still shown, such as the movie).
+// screen before every action is kept: the real walk waits for each before it acts (input sent
+// earlier would go to the screen still shown, such as the movie).
 struct TPlan {
   std::vector<TAction> actions;
   size_t menuAt = 0;  // the first action after the map is reached
@@ -165,43 +193,41 @@ struct TPlan {
 TPlan LearnTheWalk() {
   TPlan plan;
   test::TGameRun run;
-  int pages = 0;
+  int pages = 0, aside = 0;
   bool menuSeen = false, quitting = false;
-  const auto centre = [](TControl* c) { return c->ClientToScreen({c->Width() / 2, c->Height() / 2}); };
+  TPoint lastClick{-100, -100};
+  const auto near = [](TPoint a, TPoint b) {
+    return std::abs(a.X - b.X) <= kDoubleClickSlop && std::abs(a.Y - b.Y) <= kDoubleClickSlop;
+  };
   run.Run([&](THeadlessSession& s) {
     s.Backend.Driver = [&]() -> bool {
       TForm* top = TopModal();
       const std::string cls = top ? top->ClassName() : "";
       TAction a;
       a.on = cls.empty() ? "the map" : cls;
+      if (cls != "TfmAvi") {
+        App().PaintAndPresent();
+        a.screen = s.Backend.LastScreen();
+      }
       TControl* target = nullptr;
       if (cls == "TfmSave") {
-        App().PaintAndPresent();
-        plan.start = s.Backend.LastScreen();
+        plan.start = a.screen;
         target = Find<TControl>(top, "btnNewGame");
       } else if (cls == "TfmAvi") {
-        // Headless the movie plays to its end; the real walk skips it with one click.
-        a.kind = TAction::MovieClick;
-        a.at = centre(Find<TControl>(top, "plAvi"));
-        if (plan.actions.empty() || plan.actions.back().kind != TAction::MovieClick) plan.actions.push_back(a);
+        // Headless the movie plays to its end; so does the real one.
+        a.kind = TAction::Movie;
+        if (plan.actions.empty() || plan.actions.back().kind != TAction::Movie) plan.actions.push_back(a);
         return false;
       } else if (cls == "TfmSysMes") {
-        if (quitting) {
-          App().PaintAndPresent();
-          a.screen = s.Backend.LastScreen();
-        }
         target = fmSysMes->btnOk;
       } else if (cls == "TfmEventMes") {
         // Pages turn by the space key, every third by a click on the text.
         if (pages++ % 3 == 2) target = fmEventMes->imgText;
       } else if (cls == "TfmSys") {
-        App().PaintAndPresent();
-        a.screen = s.Backend.LastScreen();
         target = Find<TControl>(top, "btnClose");
       } else if (cls.empty() && !menuSeen) {
         menuSeen = true;
-        App().PaintAndPresent();
-        plan.map = s.Backend.LastScreen();
+        plan.map = a.screen;
         plan.menuAt = plan.actions.size();
         target = fmMain->btnSave;
       } else if (cls.empty() && !quitting) {
@@ -222,94 +248,96 @@ TPlan LearnTheWalk() {
         a.kind = TAction::Space;
         test::AdvanceEventMes();
       } else {
-        a.at = centre(target);
-        Click(target, mbLeft, false);
+        // A click where the last one was would make a double click of the two when they come
+        // soon enough after each other, headless as in the real window (and a double click is no
+        // click): it is moved aside, to the left and the right by turns.
+        TPoint local{target->Width() / 2, target->Height() / 2};
+        if (near(target->ClientToScreen(local), lastClick)) local.X += (++aside % 2) ? -12 : 12;
+        a.at = target->ClientToScreen(local);
+        lastClick = a.at;
+        ClickAt(target, local.X, local.Y, mbLeft, false);
       }
       plan.actions.push_back(a);
       return true;
     };
   });
+  SetSlacks(plan.actions);
   return plan;
 }
 
-// Runs a command under the test's display; its standard output.
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
+// The real walk's hands and eyes on the game's window.
+class TRealWalk {
+ public:
+  TRealWalk(const TDisplayTools& display, std::string window) : display_(display), window_(std::move(window)) {
+    display_.Run("xdotool windowfocus " + window_);
   }
-  return out;
-}
-
-bool HaveTool(const char* name) { return !Shell(std::string("command -v ") + name + " 2>/dev/null").empty(); }
-
-// The first window of a process that is mapped, or "" after the time limit.
-std::string WindowOf(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::string id = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
-    if (const size_t nl = id.find('\n'); nl != std::string::npos) id.resize(nl);
-    if (!id.empty()) return id;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  TPixmap Screen() const { return display_.Picture(window_); }
+  // Waits until the window shows the screen, at most slack pixels apart; false after the deadline.
+  bool WaitFor(const TPixmap& screen, long slack = kPointerMarks,
+               std::chrono::milliseconds limit = testing::kPatience) const {
+    const TPixmap now = display_.WaitForPicture(
+        window_, [&](const TPixmap& p) { return TDisplayTools::Differing(p, screen, kWholeScreen) <= slack; }, limit);
+    return TDisplayTools::Differing(now, screen, kWholeScreen) <= slack;
   }
-  return {};
-}
-
-// A window's picture through xwd, as 0x00RRGGBB pixels; empty when it cannot be read.
-TPixmap Screenshot(const std::string& window) {
-  return testing::TWindowManagerDisplay::XwdPicture(Shell("xwd -silent -id " + window + " 2>/dev/null"));
-}
-
-// Waits until the window shows the wanted picture; the last picture taken.
-TPixmap WaitForPicture(const std::string& window, const TPixmap& want, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  TPixmap now = Screenshot(window);
-  while (ComparePixmaps(now, want) != 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    now = Screenshot(window);
+  // The movie window is black in the corner where the main window has its caption.
+  bool MovieShown() const {
+    const TPixmap now = Screen();
+    return !now.Empty() && now.Pixel(10, 10) == 0;
   }
-  return now;
-}
+  void Click(TPoint at) const {
+    display_.Run("xdotool mousemove --window " + window_ + " " + std::to_string(at.X) + " " + std::to_string(at.Y) +
+                 " click 1");
+  }
+  // Does the action once the window shows its screen: a movie is waited for, and then its end.
+  void Do(const TAction& a) const {
+    SCOPED_TRACE(a.on);
+    if (a.kind == TAction::Movie) {
+      EXPECT_TRUE(WaitUntil([&] { return MovieShown(); })) << "no movie";
+      EXPECT_TRUE(WaitUntil([&] { return !MovieShown(); })) << "the movie did not end";
+      return;
+    }
+    if (!a.screen.Empty() && a.slack >= 0 && !WaitFor(a.screen, a.slack)) {
+      const TPixmap now = Screen();
+      const std::string file = fs::absolute("real_window_not_shown.png").string();
+      if (!now.Empty()) SavePng(file, now);
+      ADD_FAILURE() << "not shown: " << TDisplayTools::Differing(now, a.screen, kWholeScreen)
+                    << " pixels apart, at most " << a.slack << " wanted (" << file << ")";
+    }
+    if (a.kind == TAction::Space)
+      display_.Run("xdotool key --window " + window_ + " space");
+    else
+      Click(a.at);
+  }
 
-// Pixels that differ inside a rectangle.
-long DifferingIn(const TPixmap& a, const TPixmap& b, TRect r) {
-  long n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
-  return n;
-}
+ private:
+  const TDisplayTools& display_;
+  std::string window_;
+};
 
 TEST_F(RealProgram, PlaysInTheRealWindowFromTheStartScreenToTheQuitQuestion) {
   if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
-  if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool or xwd is missing";
+  if (!TDisplayTools::HaveTool("xdotool") || !TDisplayTools::HaveTool("xwd"))
+    GTEST_SKIP() << "xdotool or xwd is missing";
   const TPlan plan = LearnTheWalk();
   ASSERT_FALSE(plan.start.Empty());
   ASSERT_FALSE(plan.map.Empty());
   ASSERT_GT(plan.menuAt, 0u);
   ASSERT_FALSE(plan.actions.empty());
   ASSERT_EQ(plan.actions.back().on, "TfmSysMes");
-  // The game folder: the data set beside the program.
-  for (const char* d : {"dat", "snd", "inter"})
-    if (fs::exists(test::TGameFolder::DataSet() / d))
-      fs::copy(test::TGameFolder::DataSet() / d, scratch_ / ("game/" + std::string(d)), fs::copy_options::recursive);
-  fs::create_directories(scratch_ / "game/save");
-  const std::string display = std::string("DISPLAY=") + std::getenv("DISPLAY");
-  const std::vector<std::string> env = {display, "SDL_AUDIODRIVER=dummy"};
+  CopyDataSet();
+  const TDisplayTools display(testing::TVirtualDisplay::Name());
+  const std::vector<std::string> env = {display.DisplayVariable(), "SDL_AUDIODRIVER=dummy"};
   const pid_t game = Spawn(env);
   ASSERT_GT(game, 0);
-  const std::string window = WindowOf(game, std::chrono::seconds(30));
+  const std::string window = display.WindowOf(game);
   if (window.empty()) {
     kill(game, SIGKILL);
     FAIL() << "no window: " << Wait(game).err;
   }
-  Shell("xdotool windowfocus " + window + " 2>/dev/null");
-  const auto xdo = [&](const std::string& what) { Shell("xdotool " + what + " 2>/dev/null"); };
+  const TRealWalk walk(display, window);
 
   // The start screen, as the headless run drew it.
-  const TPixmap start = WaitForPicture(window, plan.start, std::chrono::seconds(60));
+  const TPixmap start = display.WaitForPicture(window, plan.start);
   const std::string startFile = fs::absolute("real_window_start.png").string();
   ASSERT_FALSE(start.Empty());
   SavePng(startFile, start);
@@ -319,66 +347,21 @@ TEST_F(RealProgram, PlaysInTheRealWindowFromTheStartScreenToTheQuitQuestion) {
     EXPECT_TRUE(test::MatchesGolden(start, "screens", "start_screen"));
   }
 
-  const auto click = [&](const TAction& a) {
-    xdo("mousemove --window " + window + " " + std::to_string(a.at.X) + " " + std::to_string(a.at.Y) + " click 1");
-  };
-  // The movie window is black in the corner where the main window has its caption.
-  const auto movieShown = [&] { return Screenshot(window).Pixel(10, 10) == 0; };
-  const auto waitUntil = [](const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return done();
-  };
-
-  // Up to the map: every action as the headless run did it; the movie is skipped once it may be.
-  for (size_t i = 0; i < plan.menuAt; ++i) {
-    const TAction& a = plan.actions[i];
-    if (a.kind == TAction::MovieClick) {
-      ASSERT_TRUE(waitUntil(movieShown, std::chrono::seconds(60))) << "no movie";
-      // 15 frames a second: frame 90 comes after 6 s (later on a busy machine), and clicks before
-      // it are ignored; a click every 0.6 s, a little apart so that no two make a double click.
-      std::this_thread::sleep_for(std::chrono::milliseconds(6500));
-      for (int n = 0; movieShown() && n < 40; ++n) {
-        TAction at = a;
-        at.at.X += n % 2 ? 12 : -12;
-        click(at);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-      }
-      EXPECT_FALSE(movieShown());
-      continue;
-    }
-    if (a.kind == TAction::Space)
-      xdo("key --window " + window + " space");
-    else
-      click(a);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  // Up to the map: every action as the headless run did it, each once its screen shows.
+  for (size_t i = 0; i < plan.menuAt; ++i) walk.Do(plan.actions[i]);
   // The map as the headless run showed it (the pointer may light a cell differently).
-  constexpr long kPointerMarks = 4000;
-  const TRect whole{0, 0, 800, 600};
-  TPixmap map;
-  EXPECT_TRUE(waitUntil([&] { return DifferingIn(map = Screenshot(window), plan.map, whole) < kPointerMarks; },
-                        std::chrono::seconds(120)));
-  // Waits until the window shows a screen of the headless walk.
-  const auto shows = [&](const TPixmap& screen) {
-    return waitUntil([&] { return DifferingIn(Screenshot(window), screen, whole) < kPointerMarks; },
-                     std::chrono::seconds(60));
-  };
+  EXPECT_TRUE(walk.WaitFor(plan.map, kPointerMarks, 2 * testing::kPatience));
+  const TPixmap map = walk.Screen();
   const std::string mapFile = fs::absolute("real_window_map.png").string();
   ASSERT_FALSE(map.Empty());
   SavePng(mapFile, map);
   std::printf("map: %s\n", mapFile.c_str());
-  EXPECT_GT(DifferingIn(map, start, {0, 0, 800, 453}), 800 * 453 / 4) << mapFile;
+  EXPECT_GT(TDisplayTools::Differing(map, start, {0, 0, 800, 453}), 800 * 453 / 4) << mapFile;
 
   // The system menu opened with "システム" and closed with "戻る": the options are written.
   size_t at = plan.menuAt;
-  for (; at < plan.actions.size() && plan.actions[at].kind != TAction::Close; ++at) {
-    const TAction& a = plan.actions[at];
-    EXPECT_TRUE(a.screen.Empty() || shows(a.screen)) << a.on;
-    click(a);
-  }
-  EXPECT_TRUE(shows(plan.map));
+  for (; at < plan.actions.size() && plan.actions[at].kind != TAction::Close; ++at) walk.Do(plan.actions[at]);
+  EXPECT_TRUE(walk.WaitFor(plan.map));
   std::ifstream registryFile(scratch_ / "config/vdmq/registry");
   const std::string registry((std::istreambuf_iterator<char>(registryFile)), {});
   for (const char* option : {"BGM", "PCM", "TURN_MES"}) EXPECT_NE(registry.find(option), std::string::npos) << registry;
@@ -386,27 +369,23 @@ TEST_F(RealProgram, PlaysInTheRealWindowFromTheStartScreenToTheQuitQuestion) {
   // A second copy meanwhile ends at once and opens no window.
   const pid_t second = Spawn(env);
   EXPECT_EQ(Wait(second).status, 255);
-  EXPECT_EQ(WindowOf(second, std::chrono::seconds(1)), "");
+  EXPECT_EQ(display.WindowOf(second, 1s), "");
 
   // The main window's close button and the quit question answered OK.
-  click(plan.actions[at]);
-  for (++at; at < plan.actions.size(); ++at) {
-    const TAction& a = plan.actions[at];
-    EXPECT_TRUE(a.screen.Empty() || shows(a.screen)) << a.on;
-    click(a);
-  }
-  const TExit end = Wait(game, std::chrono::seconds(30));
+  for (; at < plan.actions.size(); ++at) walk.Do(plan.actions[at]);
+  const TExit end = Wait(game);
   EXPECT_EQ(end.status, 0) << end.err;
 }
 
 // The walk into a battle, learned headless with the battle window: a saved game prepared on the
 // start screen's world (that run ends by a termination signal), then, from the start screen that
-// lists it, every click with the screen it waits for, up to the battle window.
+// lists it, every click with the screen it waits for, up to the battle window. Learned once.
 struct TBattlePlan {
   std::string save;  // the saved game's bytes
   std::vector<TAction> actions;
   size_t mapAt = 0;  // the first action on the map
   TPixmap battle;
+  TPoint newGame;  // the start screen's New Game button
 };
 
 TBattlePlan LearnTheBattleWalk() {
@@ -417,7 +396,9 @@ TBattlePlan LearnTheBattleWalk() {
   {
     test::TGameRun run;
     test::TScreenScript script;
-    script.Then("TfmSave", [&](TForm*) {
+    script.Then("TfmSave", [&](TForm* top) {
+      auto* button = Find<TControl>(top, "btnNewGame");
+      plan.newGame = button->ClientToScreen({button->Width() / 2, button->Height() / 2});
       cells = test::PrepareBattleSave(0);
       raise(SIGTERM);
     });
@@ -449,93 +430,160 @@ TBattlePlan LearnTheBattleWalk() {
   EXPECT_TRUE(script.Done());
   SetScreensHostMaker(nullptr);
   SetBattleWindowCreator(nullptr);
+  SetSlacks(plan.actions);
   return plan;
 }
+
+const TBattlePlan& BattlePlan() {
+  static const TBattlePlan plan = LearnTheBattleWalk();
+  return plan;
+}
+
+// The player's options, which every end must keep, under the game's key.
+const std::map<std::string, int> kOptions = {{"BGM", 0}, {"PCM", 1}, {"TURN_MES", 0}};
+constexpr const char* kOptionKey = "SOFTWARE\\NAVIRO Veldmark\\Veldmark Q Try\\system";
+
+// The real program on the saved game of the battle walk, with the player's options in the options
+// file; the walk's places reached on the game's window.
+class RealProgramEnd : public RealProgram {
+ protected:
+  void SetUp() override {
+    RealProgram::SetUp();
+    if (!TDisplayTools::HaveTool("xdotool") || !TDisplayTools::HaveTool("xwd"))
+      GTEST_SKIP() << "xdotool or xwd is missing";
+    ASSERT_FALSE(BattlePlan().save.empty());
+    ASSERT_GT(BattlePlan().mapAt, 0u);
+    ASSERT_FALSE(BattlePlan().battle.Empty());
+    CopyDataSet();
+    std::ofstream(scratch_ / "game/save/SAVE00.DAT", std::ios::binary) << BattlePlan().save;
+    WriteOptions();
+  }
+  std::string RegistryFile() const { return scratch_ / "config/vdmq/registry"; }
+  void WriteOptions() {
+    TFileRegistryStore store(RegistryFile());
+    TRegistry reg(store);
+    ASSERT_TRUE(reg.OpenKey(kOptionKey, true));
+    for (const auto& [name, value] : kOptions) reg.WriteInteger(name, value);
+  }
+  void ExpectOptionsKept() {
+    TFileRegistryStore store(RegistryFile());
+    for (const auto& [name, value] : kOptions)
+      EXPECT_EQ(store.ReadValue(kOptionKey, name), std::optional(TRegValue::Integer(value))) << name;
+  }
+  // The lock went with the game: the next run may start.
+  void ExpectLockFree() {
+    setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
+    EMutexCreate created = EMutexCreate::Failed;
+    EXPECT_NE(TLinuxMutexService().Create("VDM_Q GAME", &created), nullptr);
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  // Starts the game on the display and waits for its window; -1 (the test failed) when none came.
+  pid_t StartOn(const TDisplayTools& display, std::string& window) {
+    const pid_t game = Spawn({display.DisplayVariable(), "SDL_AUDIODRIVER=dummy"});
+    window = game > 0 ? display.WindowOf(game) : "";
+    if (window.empty()) {
+      if (game > 0) kill(game, SIGKILL);
+      ADD_FAILURE() << "no window: " << Wait(game).err;
+      return -1;
+    }
+    return game;
+  }
+  // The places the ends are tried at, each reached from the start screen and then seen: the start
+  // screen itself, the map after the saved game's loading, the battle window and the opening movie.
+  enum EPlace { StartScreen, Map, Battle, Movie };
+  static const char* NameOf(EPlace place) {
+    static const char* names[] = {"start_screen", "map", "battle", "movie"};
+    return names[place];
+  }
+  static bool Reach(const TRealWalk& walk, EPlace place) {
+    const TBattlePlan& plan = BattlePlan();
+    if (place == Movie) {
+      if (!walk.WaitFor(plan.actions.front().screen)) return false;
+      walk.Click(plan.newGame);
+      return WaitUntil([&] { return walk.MovieShown(); });
+    }
+    const size_t actions = place == StartScreen ? 0 : place == Map ? plan.mapAt : plan.actions.size();
+    for (size_t i = 0; i < actions; ++i) walk.Do(plan.actions[i]);
+    if (place == Battle) {
+      // The battle window's caption and frame top (the battle runs on in real time below them).
+      return WaitUntil([&] { return TDisplayTools::Differing(walk.Screen(), plan.battle, {0, 0, 800, 22}) < 50; });
+    }
+    return walk.WaitFor(plan.actions[actions].screen,
+                        plan.actions[actions].slack < 0 ? kPointerMarks : plan.actions[actions].slack);
+  }
+  void Keep(const TRealWalk& walk, const std::string& name) {
+    const TPixmap shown = walk.Screen();
+    const std::string file = fs::absolute("real_window_end_" + name + ".png").string();
+    if (!shown.Empty()) SavePng(file, shown);
+  }
+};
 
 // SIGTERM at the start screen, on the map and during a battle: each time the game ends within 2 s
 // with status 0, the options file keeps the player's options, and the next run starts normally (the
 // lock went with the game).
-TEST_F(RealProgram, ATerminationSignalEndsItInOrderAtTheStartScreenOnTheMapAndInABattle) {
+TEST_F(RealProgramEnd, ATerminationSignalEndsItInOrderAtTheStartScreenOnTheMapAndInABattle) {
   if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
-  if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool or xwd is missing";
-  const TBattlePlan plan = LearnTheBattleWalk();
-  ASSERT_FALSE(plan.save.empty());
-  ASSERT_GT(plan.mapAt, 0u);
-  ASSERT_FALSE(plan.battle.Empty());
-  for (const char* d : {"dat", "snd", "inter"})
-    if (fs::exists(test::TGameFolder::DataSet() / d))
-      fs::copy(test::TGameFolder::DataSet() / d, scratch_ / ("game/" + std::string(d)), fs::copy_options::recursive);
-  fs::create_directories(scratch_ / "game/save");
-  std::ofstream(scratch_ / "game/save/SAVE00.DAT", std::ios::binary) << plan.save;
-  // The player's options, which every end must keep.
-  const std::string registryFile = scratch_ / "config/vdmq/registry";
-  const std::map<std::string, int> options = {{"BGM", 0}, {"PCM", 1}, {"TURN_MES", 0}};
-  const char* optionKey = "SOFTWARE\\NAVIRO Veldmark\\Veldmark Q Try\\system";
-  {
-    TFileRegistryStore store(registryFile);
-    TRegistry reg(store);
-    ASSERT_TRUE(reg.OpenKey(optionKey, true));
-    for (const auto& [name, value] : options) reg.WriteInteger(name, value);
-  }
-  const std::vector<std::string> env = {std::string("DISPLAY=") + std::getenv("DISPLAY"), "SDL_AUDIODRIVER=dummy"};
-  constexpr long kPointerMarks = 4000;
-  const TRect whole{0, 0, 800, 600};
-  const auto waitUntil = [](const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return done();
-  };
-
-  // Starts the game, makes the first `actions` clicks of the walk, waits until the window shows
-  // what `ready` looks for, then sends SIGTERM.
-  const auto endAt = [&](const char* where, size_t actions, const std::function<bool(const TPixmap&)>& ready) {
-    SCOPED_TRACE(where);
-    const pid_t game = Spawn(env);
-    ASSERT_GT(game, 0);
-    const std::string window = WindowOf(game, std::chrono::seconds(30));
-    if (window.empty()) {
-      kill(game, SIGKILL);
-      FAIL() << "no window: " << Wait(game).err;
-    }
-    Shell("xdotool windowfocus " + window + " 2>/dev/null");
-    for (size_t i = 0; i < actions; ++i) {
-      const TAction& a = plan.actions[i];
-      EXPECT_TRUE(waitUntil([&] { return DifferingIn(Screenshot(window), a.screen, whole) < kPointerMarks; },
-                            std::chrono::seconds(60)))
-          << "before the click on " << a.on;
-      Shell("xdotool mousemove --window " + window + " " + std::to_string(a.at.X) + " " + std::to_string(a.at.Y) +
-            " click 1 2>/dev/null");
-    }
-    TPixmap shown;
-    EXPECT_TRUE(waitUntil([&] { return ready(shown = Screenshot(window)); }, std::chrono::seconds(60)));
-    const std::string file = fs::absolute(std::string("real_window_end_") + where + ".png").string();
-    if (!shown.Empty()) SavePng(file, shown);
-    const auto sent = std::chrono::steady_clock::now();
+  const TDisplayTools display(testing::TVirtualDisplay::Name());
+  for (const EPlace place : {StartScreen, Map, Battle}) {
+    SCOPED_TRACE(NameOf(place));
+    std::string window;
+    const pid_t game = StartOn(display, window);
+    if (game < 0) continue;
+    const TRealWalk walk(display, window);
+    EXPECT_TRUE(Reach(walk, place));
+    Keep(walk, NameOf(place));
     kill(game, SIGTERM);
-    const TExit end = Wait(game, std::chrono::seconds(10));
-    const auto took = std::chrono::steady_clock::now() - sent;
+    const TExit end = Wait(game);
     EXPECT_EQ(end.status, 0) << end.err;
-    EXPECT_LT(took, std::chrono::seconds(2));
-    std::printf("%s: ended %lld ms after SIGTERM (%s)\n", where,
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-                file.c_str());
-    TFileRegistryStore store(registryFile);
-    for (const auto& [name, value] : options)
-      EXPECT_EQ(store.ReadValue(optionKey, name), std::optional(TRegValue::Integer(value))) << name;
-  };
-  const auto shows = [&](const TPixmap& want) {
-    return [&want, &whole](const TPixmap& now) { return DifferingIn(now, want, whole) < kPointerMarks; };
-  };
-  endAt("start_screen", 0, shows(plan.actions.front().screen));
-  endAt("map", plan.mapAt, shows(plan.actions[plan.mapAt].screen));
-  // The battle window's caption and frame top (the battle runs on in real time below them).
-  endAt("battle", plan.actions.size(), [&](const TPixmap& now) {
-    return DifferingIn(now, plan.battle, {0, 0, 800, 22}) < 50;
-  });
-  setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
-  EMutexCreate created = EMutexCreate::Failed;
-  EXPECT_NE(TLinuxMutexService().Create("VDM_Q GAME", &created), nullptr);
+    EXPECT_LT(end.took, 2s);
+    std::printf("%s: ended %lld ms after SIGTERM\n", NameOf(place), static_cast<long long>(end.took.count()));
+    ExpectOptionsKept();
+  }
+  ExpectLockFree();
+}
+
+// The display going away under the game (its server ends, as at a logout), alone or together with
+// SIGTERM, at the start screen, on the map and in the opening movie: each time the game ends within
+// 2 s, with status 1 and a line that says why when the lost display ended it (SIGTERM may end it
+// in order first, with status 0), the options file is written again with the player's options (it
+// was removed once the game had read it), and the lock goes with the game.
+TEST_F(RealProgramEnd, TheDisplayGoingAwayEndsItAtOnceAloneOrTogetherWithATerminationSignal) {
+  if (testing::TVirtualDisplay::FindServer().empty() || !TDisplayTools::HaveTool("openbox"))
+    GTEST_SKIP() << "no Xvfb or no openbox";
+  int run = 0;
+  for (const EPlace place : {StartScreen, Map, Movie})
+    for (const bool withSignal : {false, true}) {
+      const std::string name = std::string(NameOf(place)) + (withSignal ? "_with_sigterm" : "");
+      SCOPED_TRACE(name);
+      testing::TWindowManagerDisplay display({1280, 1024});
+      ASSERT_TRUE(display.Ok());
+      std::string window;
+      const pid_t game = StartOn(display, window);
+      if (game < 0) continue;
+      const TRealWalk walk(display, window);
+      EXPECT_TRUE(Reach(walk, place));
+      Keep(walk, "display_" + name);
+      fs::remove(RegistryFile());
+      // The signal first or the display first, by turns.
+      if (withSignal && ++run % 2 == 0) kill(game, SIGTERM);
+      display.EndServer();
+      if (withSignal && run % 2 == 1) kill(game, SIGTERM);
+      const TExit end = Wait(game);
+      EXPECT_LT(end.took, 2s);
+      std::printf("%s: ended %lld ms after the display (status %d)\n", name.c_str(),
+                  static_cast<long long>(end.took.count()), end.status);
+      if (withSignal) {
+        EXPECT_TRUE(end.status == 0 || end.status == 1) << end.status << ": " << end.err;
+      } else {
+        EXPECT_EQ(end.status, 1) << end.err;
+      }
+      if (end.status == 1) {
+        EXPECT_NE(end.err.find("the connection to the display"), std::string::npos) << end.err;
+      }
+      ExpectOptionsKept();
+      ExpectLockFree();
+      WriteOptions();
+    }
 }
 
 // A named pipe at a save slot and at the registry file: the program neither waits on them nor
@@ -543,7 +591,8 @@ TEST_F(RealProgram, ATerminationSignalEndsItInOrderAtTheStartScreenOnTheMapAndIn
 // says once why the registry cannot be read, and SIGTERM ends it at once with status 0.
 TEST_F(RealProgram, APipeAtASaveSlotAndAtTheRegistryHoldsNothingUp) {
   if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
-  if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool or xwd is missing";
+  if (!TDisplayTools::HaveTool("xdotool") || !TDisplayTools::HaveTool("xwd"))
+    GTEST_SKIP() << "xdotool or xwd is missing";
   // The start screen of a game folder without saves, drawn headless.
   TPixmap start;
   {
@@ -557,36 +606,28 @@ TEST_F(RealProgram, APipeAtASaveSlotAndAtTheRegistryHoldsNothingUp) {
     EXPECT_EQ(run.Run(script), 0);
   }
   ASSERT_FALSE(start.Empty());
-  for (const char* d : {"dat", "snd", "inter"})
-    if (fs::exists(test::TGameFolder::DataSet() / d))
-      fs::copy(test::TGameFolder::DataSet() / d, scratch_ / ("game/" + std::string(d)), fs::copy_options::recursive);
-  fs::create_directories(scratch_ / "game/save");
+  CopyDataSet();
   fs::create_directories(scratch_ / "config/vdmq");
   const std::string slot = scratch_ / "game/save/SAVE03.DAT", registry = scratch_ / "config/vdmq/registry";
   ASSERT_EQ(mkfifo(slot.c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(registry.c_str(), 0600), 0);
 
-  const pid_t game = Spawn({std::string("DISPLAY=") + std::getenv("DISPLAY"), "SDL_AUDIODRIVER=dummy"});
+  const TDisplayTools display(testing::TVirtualDisplay::Name());
+  const pid_t game = Spawn({display.DisplayVariable(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(game, 0);
-  const std::string window = WindowOf(game, std::chrono::seconds(60));
+  const std::string window = display.WindowOf(game);
   if (window.empty()) {
     kill(game, SIGKILL);
     FAIL() << "no window: " << Wait(game).err;
   }
-  constexpr long kPointerMarks = 4000;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  TPixmap shown = Screenshot(window);
-  while (DifferingIn(shown, start, {0, 0, 800, 600}) >= kPointerMarks && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    shown = Screenshot(window);
-  }
+  const TPixmap shown = display.WaitForPicture(window, start, kPointerMarks - 1);
   const std::string file = fs::absolute("real_window_pipes_start.png").string();
   if (!shown.Empty()) SavePng(file, shown);
   std::printf("start screen with pipes: %s\n", file.c_str());
-  EXPECT_LT(DifferingIn(shown, start, {0, 0, 800, 600}), kPointerMarks) << file;
+  EXPECT_LT(TDisplayTools::Differing(shown, start, kWholeScreen), kPointerMarks) << file;
 
   kill(game, SIGTERM);
-  const TExit end = Wait(game, std::chrono::seconds(10));
+  const TExit end = Wait(game);
   EXPECT_EQ(end.status, 0) << end.err;
   struct stat st;
   EXPECT_TRUE(lstat(slot.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the slot is left as it stands";
@@ -613,7 +654,8 @@ long ResidentKb(pid_t pid) {
 // already where the data files are looked up, which asks for the disc.)
 TEST_F(RealProgram, AnOversizedMovieIsPassedOverAndATerminationSignalStillEndsTheGame) {
   if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
-  if (!HaveTool("xdotool") || !HaveTool("xwd")) GTEST_SKIP() << "xdotool or xwd is missing";
+  if (!TDisplayTools::HaveTool("xdotool") || !TDisplayTools::HaveTool("xwd"))
+    GTEST_SKIP() << "xdotool or xwd is missing";
   // The start screen, its New Game button and the first turn's report over the map, as a headless
   // run shows them.
   TPixmap start, report;
@@ -637,62 +679,52 @@ TEST_F(RealProgram, AnOversizedMovieIsPassedOverAndATerminationSignalStillEndsTh
   }
   ASSERT_FALSE(start.Empty());
   ASSERT_FALSE(report.Empty());
-  for (const char* d : {"dat", "snd", "inter"})
-    if (fs::exists(test::TGameFolder::DataSet() / d))
-      fs::copy(test::TGameFolder::DataSet() / d, scratch_ / ("game/" + std::string(d)), fs::copy_options::recursive);
-  fs::create_directories(scratch_ / "game/save");
+  CopyDataSet();
   for (const char* file : {"inter/INT_T01.str", "snd/ERI_002.WAV", "snd/PET_002.WAV"}) {
     fs::remove(scratch_ / ("game/" + std::string(file)));
     std::ofstream(scratch_ / ("game/" + std::string(file)));
     fs::resize_file(scratch_ / ("game/" + std::string(file)), 200u << 20);
   }
-  const pid_t game = Spawn({std::string("DISPLAY=") + std::getenv("DISPLAY"), "SDL_AUDIODRIVER=dummy"});
+  const TDisplayTools display(testing::TVirtualDisplay::Name());
+  const pid_t game = Spawn({display.DisplayVariable(), "SDL_AUDIODRIVER=dummy"});
   ASSERT_GT(game, 0);
-  const std::string window = WindowOf(game, std::chrono::seconds(30));
+  const std::string window = display.WindowOf(game);
   if (window.empty()) {
     kill(game, SIGKILL);
     FAIL() << "no window: " << Wait(game).err;
   }
+  const TRealWalk walk(display, window);
   // Waits for a state, watching the game's memory: a game that grows past 1 GB is stopped.
   long mostKb = 0;
-  const auto waitUntil = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
+  const auto waitUntil = [&](const std::function<bool()>& done) {
+    bool grown = false;
+    const bool came = WaitUntil([&] {
       mostKb = std::max(mostKb, ResidentKb(game));
-      if (mostKb > 1024 * 1024) {
-        kill(game, SIGKILL);
-        return false;
-      }
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+      grown = mostKb > 1024 * 1024;
+      return grown || done();
+    });
+    if (grown) kill(game, SIGKILL);
+    return came && !grown;
   };
-  const TRect whole{0, 0, 800, 600};
-  EXPECT_TRUE(
-      waitUntil([&] { return DifferingIn(Screenshot(window), start, whole) < 4000; }, std::chrono::seconds(60)));
+  EXPECT_TRUE(waitUntil([&] { return TDisplayTools::Differing(walk.Screen(), start, kWholeScreen) < kPointerMarks; }));
   const long startKb = ResidentKb(game);
-  Shell("xdotool windowfocus " + window + " 2>/dev/null");
-  Shell("xdotool mousemove --window " + window + " " + std::to_string(newGame.X) + " " + std::to_string(newGame.Y) +
-        " click 1 2>/dev/null");
+  walk.Click(newGame);
   // The first turn's report over the map.
   TPixmap shown;
-  EXPECT_TRUE(waitUntil([&] { return DifferingIn(shown = Screenshot(window), report, whole) < 4000; },
-                        std::chrono::seconds(60)))
-      << "the game's memory reached " << mostKb << " kB";
+  EXPECT_TRUE(waitUntil([&] {
+    return TDisplayTools::Differing(shown = walk.Screen(), report, kWholeScreen) < kPointerMarks;
+  })) << "the game's memory reached "
+      << mostKb << " kB";
   mostKb = std::max(mostKb, ResidentKb(game));
   EXPECT_LT(mostKb, startKb + 256 * 1024) << "from " << startKb << " kB at the start screen";
   const std::string file = fs::absolute("real_window_oversized_movie.png").string();
   if (!shown.Empty()) SavePng(file, shown);
-  const auto sent = std::chrono::steady_clock::now();
   kill(game, SIGTERM);
-  const TExit end = Wait(game, std::chrono::seconds(10));
-  const auto took = std::chrono::steady_clock::now() - sent;
+  const TExit end = Wait(game);
   EXPECT_EQ(end.status, 0) << end.err;
-  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_LT(end.took, 1s);
   std::printf("memory %ld kB at the start screen, %ld kB at most; ended %lld ms after SIGTERM (%s)\n", startKb, mostKb,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-              file.c_str());
+              static_cast<long long>(end.took.count()), file.c_str());
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 // The system menu and a battle opened in the maximised window lie inside it once it is restored,
 // and their buttons answer. Another program's window taking the focus turns the active caption
 // inactive until the game has the focus again, and the window manager's close asks the quit
-// question, whose OK ends the game. What it shows is compared with the same game run headless on a
-// stand-in window system.
+// question, whose OK ends the game. A press and release together on the caption moves nothing, and
+// the title is text to every window manager and tool. What it shows is compared with the same game
+// run headless on a stand-in window system. Every step waits for the picture, place or answer of
+// the window manager that it needs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "BattleWalk.h"
 #include "ScreensTestSupport.h"
@@ -32,6 +35,7 @@
 #include "screens/F_sysmes.h"
 #include "screens/Main.h"
 #include "support/Scratch.h"
+#include "support/Waiting.h"
 #include "support/WindowManagerDisplay.h"
 
 extern char** environ;
@@ -52,7 +56,7 @@ const fs::path kStartFolder = fs::current_path();
 // of a game saved at its first turn and OK, the notice that it was loaded and its OK, the map after
 // loading it, and the map maximised by the main window's own button (which then restores it).
 struct TLearned {
-  TPixmap start, startMaximised, startUnfocused, quit, loaded, map, mapMaximised;
+  TPixmap start, startMaximised, startUnfocused, quit, chosen, loaded, map, mapMaximised;
   TPoint slotLine, ok, quitOk, loadedOk, maximise, restore;
   std::vector<std::pair<std::string, std::string>> saves;  // the saved game's files: name, bytes
 };
@@ -107,7 +111,13 @@ const TLearned& Learned() {
                 l->quitOk = box->btnOk->ClientToScreen({box->btnOk->Width() / 2, box->btnOk->Height() / 2});
                 test::AnswerSysMes(false);
               })
-        .Then("TfmSave", [&](TForm* top) { test::ChooseSlot(top, 0); })
+        .Then("TfmSave",
+              [&](TForm* top) {
+                auto* save = dynamic_cast<TfmSave*>(top);
+                Click(save->lbDat[0], mbLeft, true);
+                l->chosen = shot();
+                Click(save->btnOk, mbLeft, false);
+              })
         .Then("TfmSysMes",
               [&](TForm*) {
                 l->loaded = shot();
@@ -141,7 +151,7 @@ const TLearned& Learned() {
 class WindowManager : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"xdotool", "wmctrl", "xprop", "xwininfo", "xwd"})
+    for (const char* tool : {"xdotool", "wmctrl", "xprop", "xwininfo", "xwd", "xev"})
       if (!TWindowManagerDisplay::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
     for (const char* d : {"runtime", "config", "home", "game/save"}) fs::create_directories(scratch_ / d);
     fs::permissions(scratch_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -199,34 +209,21 @@ class WindowManager : public ::testing::Test {
 
 // Pixels that the pointer may light differently on the map (a cell under it, a button under it).
 constexpr long kPointerMarks = 4000;
+// Where the caption's menu opens, below a press at x 300 of the caption.
+const TRect kMenuArea{300, 20, 500, 200};
 
 // Pixels that differ inside a rectangle (all of it when the pictures' sizes differ).
-long DifferingIn(const TPixmap& a, const TPixmap& b, TRect r) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return static_cast<long>(r.Width()) * r.Height();
-  long n = 0;
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
-  return n;
-}
+long DifferingIn(const TPixmap& a, const TPixmap& b, TRect r) { return TWindowManagerDisplay::Differing(a, b, r); }
 
 // Waits until the window shows the picture (at most that many pixels apart); the last picture.
 TPixmap WaitForPicture(const TWindowManagerDisplay& display, const std::string& window, const TPixmap& want,
                        long slack = 0) {
-  TPixmap now;
-  TWindowManagerDisplay::WaitUntil([&] { return ComparePixmaps(now = display.Picture(window), want) <= slack; }, 60s);
-  return now;
+  return display.WaitForPicture(window, want, slack);
 }
 
 // The window's geometry once it is that size (or after the time limit).
 TRect WaitForSize(const TWindowManagerDisplay& display, const std::string& window, TSize size) {
-  TRect r;
-  TWindowManagerDisplay::WaitUntil(
-      [&] {
-        r = display.Geometry(window);
-        return r.Width() == size.cx && r.Height() == size.cy;
-      },
-      10s);
-  return r;
+  return display.WaitForSize(window, size);
 }
 
 TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndThatTheGameMaximises) {
@@ -245,6 +242,10 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
   const auto maximised = [&] {
     return display.Property(window, "_NET_WM_STATE").find("MAXIMIZED_HORZ") != std::string::npos;
   };
+  const auto at = [](TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
+  // The requests of moves that programs make of the window manager.
+  const testing::TRootMessages moves(display, "_NET_WM_MOVERESIZE", scratch_ / "root_messages.txt");
+  ASSERT_TRUE(moves.Ok()) << "xev reports nothing";
 
   // No frame of the window manager's: the window is the game's main window, centred on the screen,
   // and the screen above and beside it is the black root.
@@ -264,18 +265,17 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
 
   // A size below the game's is refused.
   display.Run("wmctrl -i -r " + window + " -e 0,-1,-1,600,400");
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(display.Settle(window));
   EXPECT_EQ(display.Geometry(window), placed);
 
-  // The caption dragged: the window moves by the drag.
+  // The caption dragged: the window moves by the drag, once the window manager took the press.
   const TPoint grip{placed.Left + 300, placed.Top + 10};
-  xdo("mousemove " + std::to_string(grip.X) + " " + std::to_string(grip.Y) + " mousedown 1 sleep 0.2 mousemove " +
-      std::to_string(grip.X + 30) + " " + std::to_string(grip.Y + 20) + " sleep 0.2 mousemove " +
-      std::to_string(grip.X + 60) + " " + std::to_string(grip.Y + 40) + " sleep 0.2 mouseup 1");
-  TRect moved;
-  EXPECT_TRUE(TWindowManagerDisplay::WaitUntil(
-      [&] { return (moved = display.Geometry(window)) == placed.Offset(60, 40); }, 10s))
-      << moved.Left << "," << moved.Top;
+  xdo("mousemove " + at(grip) + " mousedown 1");
+  ASSERT_TRUE(moves.WaitForCount(1)) << "no move asked of the window manager";
+  ASSERT_TRUE(display.Settle(window));
+  xdo("mousemove " + at({grip.X + 30, grip.Y + 20}) + " mousemove " + at({grip.X + 60, grip.Y + 40}) + " mouseup 1");
+  const TRect moved = display.WaitForGeometry(window, [&](const TRect& r) { return r == placed.Offset(60, 40); });
+  EXPECT_EQ(moved, placed.Offset(60, 40)) << moved.Left << "," << moved.Top;
 
   // Maximised by the window manager: the main window fills the screen with the command bar along
   // the bottom and the minimap at its right end; restored: 800 x 600 again.
@@ -292,7 +292,9 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
   // The saved game loaded: on the map the game's own maximise button maximises the window, and its
   // restore button restores it.
   clickAt(learned.slotLine);
-  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(ComparePixmaps(WaitForPicture(display, window, learned.chosen, kPointerMarks), learned.chosen),
+            kPointerMarks)
+      << "the saved game's line not chosen";
   clickAt(learned.ok);
   ASSERT_LE(ComparePixmaps(WaitForPicture(display, window, learned.loaded, kPointerMarks), learned.loaded),
             kPointerMarks)
@@ -316,32 +318,32 @@ TEST_F(WindowManager, OneFrameThatTheWindowManagerMovesMaximisesAndRestoresAndTh
   // The move of the caption's menu: the window manager moves the window from the keyboard, a step
   // each arrow the way it points, until Return; keys after that are the game's again.
   const TRect home = display.Geometry(window);
-  const auto at = [](TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
+  const TPixmap beforeMenu = display.Picture(window);
+  const int movesBefore = moves.Count();
   xdo("mousemove " + at({home.Left + 300, home.Top + 10}) + " click 3");
-  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(testing::WaitUntil([&] { return DifferingIn(display.Picture(window), beforeMenu, kMenuArea) > 1000; }))
+      << "no menu";
   xdo("key m");
-  std::this_thread::sleep_for(500ms);
+  // The game asked the window manager for its move, and the window manager took the keyboard.
+  ASSERT_TRUE(moves.WaitForCount(movesBefore + 1)) << "no move asked of the window manager";
+  ASSERT_TRUE(display.Settle(window));
   xdo("key --delay 100 Right Right Right Down Down");
-  TRect stepped;
-  EXPECT_TRUE(TWindowManagerDisplay::WaitUntil(
-      [&] {
-        stepped = display.Geometry(window);
-        return stepped.Left > home.Left && stepped.Top > home.Top;
-      },
-      10s))
-      << "the window did not move";
-  std::this_thread::sleep_for(300ms);
-  stepped = display.Geometry(window);
-  const int dx = stepped.Left - home.Left, dy = stepped.Top - home.Top;
-  EXPECT_EQ(dx * 2, dy * 3) << dx << "," << dy << ": three steps right, two down";
+  // Three steps right and two down, whatever the window manager's step.
+  const TRect stepped = display.WaitForGeometry(window, [&](const TRect& r) {
+    const int dx = r.Left - home.Left, dy = r.Top - home.Top;
+    return dx > 0 && dy > 0 && dx * 2 == dy * 3;
+  });
+  EXPECT_GT(stepped.Left, home.Left) << "the window did not move";
+  EXPECT_EQ((stepped.Left - home.Left) * 2, (stepped.Top - home.Top) * 3)
+      << stepped.Left - home.Left << "," << stepped.Top - home.Top << ": three steps right, two down";
   EXPECT_EQ(stepped.Width(), 800);
   const TPixmap moving = display.Picture("root");
   EXPECT_EQ(moving.Width(), 1280) << "no picture of the screen";
   Keep(moving, "keyboard_move");
   xdo("key Return");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(display.Settle(window));
   xdo("key --delay 100 Left Up");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(display.Settle(window));
   EXPECT_EQ(display.Geometry(window), stepped) << "the move ended with Return";
   // The map as before, in the window's new place, and nothing drawn around it.
   const TPixmap afterMove = WaitForPicture(display, window, learned.map, kPointerMarks);
@@ -380,7 +382,7 @@ TEST_F(WindowManager, TheCaptionFollowsTheFocusAndTheWindowManagersCloseAsksBefo
   EXPECT_EQ(ComparePixmaps(WaitForPicture(display, window, learned.start), learned.start), 0);
 
   // A small client in the screen's corner, beside the game's window, takes the focus.
-  const std::string otherWindow = display_->StartClient("vdmq another program", 60s);
+  const std::string otherWindow = display_->StartClient("vdmq another program");
   ASSERT_FALSE(otherWindow.empty()) << "no window of the other program";
   display.Run("wmctrl -i -a " + otherWindow);
   const TPixmap unfocused = WaitForPicture(display, window, learned.startUnfocused);
@@ -397,11 +399,50 @@ TEST_F(WindowManager, TheCaptionFollowsTheFocusAndTheWindowManagersCloseAsksBefo
   ASSERT_LE(ComparePixmaps(quit, learned.quit), kPointerMarks) << "no quit question";
   display.Run("xdotool mousemove --window " + window + " " + std::to_string(learned.quitOk.X) + " " +
               std::to_string(learned.quitOk.Y) + " click 1");
-  int status = -1;
-  ASSERT_TRUE(TWindowManagerDisplay::WaitUntil([&] { return waitpid(game_, &status, WNOHANG) == game_; }, 60s))
-      << "the game did not end";
-  game_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const testing::TChildEnd end = testing::WaitForEnd(std::exchange(game_, -1));
+  ASSERT_TRUE(end.ended) << "the game did not end";
+  EXPECT_EQ(end.status, 0) << "signal " << end.signal;
+}
+
+// The title is text to every window manager and tool: the legacy names as well as the extended
+// ones, in UTF-8 and typed so. A press and its release sent together on the caption (as remote
+// desktops and input tools send them) begin no move that outlasts them: the game cancels the
+// window manager's move, the window stays when the pointer moves on, and the next click is the
+// game's.
+TEST_F(WindowManager, TheTitleIsTextToEveryToolAndAPressReleasedAtOnceOnTheCaptionLeavesNoMove) {
+  const TLearned& learned = Learned();
+  ASSERT_FALSE(learned.start.Empty() || learned.chosen.Empty());
+  display_ = std::make_unique<TWindowManagerDisplay>(TSize{1280, 1024});
+  const TWindowManagerDisplay& display = *display_;
+  if (!display.Ok()) GTEST_SKIP() << "no Xvfb or no openbox";
+  const std::string window = StartGame(display);
+  ASSERT_FALSE(window.empty()) << "no window";
+  const TRect placed = WaitForSize(display, window, {800, 600});
+  EXPECT_EQ(ComparePixmaps(WaitForPicture(display, window, learned.start), learned.start), 0);
+  for (const char* name : {"WM_NAME", "WM_ICON_NAME", "_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+    std::string value;
+    EXPECT_TRUE(testing::WaitUntil([&] {
+      return (value = display.TypedProperty(window, name)) == "UTF8_STRING = \"ヴェルドマルクＱ 体験版\"";
+    })) << name
+        << ": " << value;
+  }
+
+  const testing::TRootMessages moves(display, "_NET_WM_MOVERESIZE", scratch_ / "root_messages.txt");
+  ASSERT_TRUE(moves.Ok()) << "xev reports nothing";
+  const auto at = [](TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
+  const TPoint grip{placed.Left + 300, placed.Top + 10};
+  display.Run("xdotool mousemove " + at(grip) + " mousedown 1 mouseup 1");
+  // The move the press began, and the game's cancel of it once the release reached the window.
+  EXPECT_TRUE(moves.WaitForCount(2)) << moves.Count() << " requests: the move was not cancelled";
+  ASSERT_TRUE(display.Settle(window));
+  display.Run("xdotool mousemove " + at({grip.X + 60, grip.Y + 40}));
+  ASSERT_TRUE(display.Settle(window));
+  EXPECT_EQ(display.Geometry(window), placed) << "the window followed the pointer";
+  // The next click is the game's: the saved game's line is chosen.
+  display.Run("xdotool mousemove --window " + window + " " + at(learned.slotLine) + " click 1");
+  EXPECT_LE(ComparePixmaps(WaitForPicture(display, window, learned.chosen, kPointerMarks), learned.chosen),
+            kPointerMarks);
+  EXPECT_EQ(display.Geometry(window), placed);
 }
 
 TEST_F(WindowManager, OnAWideDisplayTheMaximisedWindowStopsAtTheGamesLargestSize) {

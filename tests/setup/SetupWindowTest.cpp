@@ -2,7 +2,8 @@
 // window is exactly its dialog, centred, without a frame of the window manager's, and shows the
 // dialog's one caption as the same dialog is drawn headless; another program's window taking the
 // focus turns the caption inactive until SETUP has the focus again, and the window manager's close
-// ends SETUP.
+// ends SETUP. Its title is text to every window manager and tool, and its display going away ends
+// it at once. Every step waits for what it needs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,14 +12,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "SetupSupport.h"
 #include "platform/core/Application.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/PngFile.h"
+#include "platform/sys/NamedMutex.h"
 #include "setup/SetupForm.h"
 #include "support/Scratch.h"
+#include "support/Waiting.h"
 #include "support/WindowManagerDisplay.h"
 
 namespace vdmq::setup::test {
@@ -76,8 +82,8 @@ class SetupWindow : public ::testing::Test {
     }
     display_.reset();
   }
-  // Starts SETUP; its window ("" when none came).
-  std::string Start() {
+  // Starts SETUP, its errors into errFile when one is given; its window ("" when none came).
+  std::string Start(const std::string& errFile = "") {
     std::vector<std::string> env = {display_->DisplayVariable(),
                                     "SDL_AUDIODRIVER=dummy",
                                     "XDG_RUNTIME_DIR=" + scratch_ / "runtime",
@@ -92,18 +98,18 @@ class SetupWindow : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!errFile.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = VDMQ_SETUP_PROGRAM;
     char* argv[] = {program.data(), nullptr};
     const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return {};
-    return display_->WindowOf(pid_, 60s);
+    return display_->WindowOf(pid_);
   }
   // Waits until the window shows the picture; the last picture.
   TPixmap WaitForPicture(const std::string& window, const TPixmap& want) const {
-    TPixmap shown;
-    TWindowManagerDisplay::WaitUntil([&] { return ComparePixmaps(shown = display_->Picture(window), want) == 0; }, 30s);
-    return shown;
+    return display_->WaitForPicture(window, want);
   }
   // Keeps a picture for the reader of the test's output.
   static void Keep(const TPixmap& picture, const std::string& name) {
@@ -122,10 +128,17 @@ TEST_F(SetupWindow, UnderAWindowManagerTheWindowIsExactlyTheDialogWithItsOneCapt
   const std::string window = Start();
   ASSERT_FALSE(window.empty()) << "no window";
   const TRect placed = Bounds((1280 - 486) / 2, (1024 - 345) / 2, 486, 345);
-  TRect at;
-  EXPECT_TRUE(TWindowManagerDisplay::WaitUntil([&] { return (at = display_->Geometry(window)) == placed; }, 10s))
-      << at.Left << "," << at.Top << " " << at.Width() << "x" << at.Height();
+  const TRect at = display_->WaitForGeometry(window, [&](const TRect& r) { return r == placed; });
+  EXPECT_EQ(at, placed) << at.Left << "," << at.Top << " " << at.Width() << "x" << at.Height();
   EXPECT_EQ(display_->Property(window, "_NET_FRAME_EXTENTS"), "0, 0, 0, 0");
+  // The title in the legacy names and the icon's as well as in the extended one, all typed UTF-8.
+  for (const char* name : {"WM_NAME", "WM_ICON_NAME", "_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+    std::string value;
+    EXPECT_TRUE(testing::WaitUntil([&] {
+      return (value = display_->TypedProperty(window, name)) == "UTF8_STRING = \"ｳﾞｪﾙﾄﾞﾏﾙｸ Q 体験版ｾｯﾄｱｯﾌﾟ\"";
+    })) << name
+        << ": " << value;
+  }
   const TPixmap shown = WaitForPicture(window, dialog);
   Keep(shown, "setup_window");
   EXPECT_EQ(ComparePixmaps(shown, dialog), 0);
@@ -147,7 +160,7 @@ TEST_F(SetupWindow, TheCaptionFollowsTheFocusAndTheWindowManagersCloseEndsThePro
   ASSERT_FALSE(window.empty()) << "no window";
   EXPECT_EQ(ComparePixmaps(WaitForPicture(window, Dialog().focused), Dialog().focused), 0);
 
-  const std::string otherWindow = display_->StartClient("vdmq another program", 60s);
+  const std::string otherWindow = display_->StartClient("vdmq another program");
   ASSERT_FALSE(otherWindow.empty()) << "no window of the other program";
   display_->Run("wmctrl -i -a " + otherWindow);
   const TPixmap unfocused = WaitForPicture(window, Dialog().unfocused);
@@ -158,11 +171,28 @@ TEST_F(SetupWindow, TheCaptionFollowsTheFocusAndTheWindowManagersCloseEndsThePro
       << "the caption active again";
 
   display_->Run("wmctrl -i -c " + window);
-  int status = -1;
-  ASSERT_TRUE(TWindowManagerDisplay::WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 60s))
-      << "SETUP did not end";
-  pid_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const testing::TChildEnd end = testing::WaitForEnd(std::exchange(pid_, -1));
+  ASSERT_TRUE(end.ended) << "SETUP did not end";
+  EXPECT_EQ(end.status, 0) << "signal " << end.signal;
+}
+
+// The display going away under the dialog (its server ends, as at a logout): SETUP ends at once
+// with status 1 and a line that says why, and its lock goes with it.
+TEST_F(SetupWindow, TheDisplayGoingAwayEndsItAtOnceWithStatusOne) {
+  const std::string errFile = scratch_ / "stderr.txt";
+  const std::string window = Start(errFile);
+  ASSERT_FALSE(window.empty()) << "no window";
+  display_->EndServer();
+  const testing::TChildEnd end = testing::WaitForEnd(std::exchange(pid_, -1));
+  ASSERT_TRUE(end.ended) << "SETUP did not end";
+  EXPECT_EQ(end.status, 1) << "signal " << end.signal;
+  EXPECT_LT(end.took, 2s);
+  std::ifstream in(errFile);
+  const std::string err((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(err.find("the connection to the display"), std::string::npos) << err;
+  setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
+  EXPECT_EQ(TLinuxMutexService().Open("VDM_Q SETUP"), nullptr) << "the lock stayed";
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ class TVirtualDisplay {
   static bool Ensure() { return Instance().ok_; }
   // The server started here (-1 when DISPLAY was already set or none could be started).
   static pid_t ServerPid() { return Instance().pid_; }
+  // The display's name (":<n>", or DISPLAY as it was set), "" when there is none. Tests that clear
+  // DISPLAY for the programs they start still find the display here.
+  static const std::string& Name() { return Instance().name_; }
   // A display of its own, apart from the one of Ensure (tests of the start-up itself).
   static TVirtualDisplay* StartAnother() { return new TVirtualDisplay; }
   bool Ok() const { return ok_; }
@@ -72,6 +75,7 @@ class TVirtualDisplay {
   TVirtualDisplay() {
     const char* set = std::getenv("DISPLAY");
     if (set && *set) {
+      name_ = set;
       ok_ = true;
       return;
     }
@@ -80,9 +84,12 @@ class TVirtualDisplay {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    // Xvfb writes the display number it chose to the descriptor once it accepts connections.
-    const char* argv[] = {server.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                          "2048x1536x24", "-nolisten",  "tcp",      nullptr};
+    // Xvfb writes the display number it chose to the descriptor once it accepts connections. Keys
+    // do not repeat: a test's key is pressed once however late its release comes on a busy machine.
+    // The server never resets when its last client leaves: a program that is just connecting then
+    // would find its connection broken.
+    const char* argv[] = {server.c_str(), "-displayfd", fd.c_str(), "-screen",  "0",    "2048x1536x24",
+                          "-nolisten",    "tcp",        "-r",       "-noreset", nullptr};
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
@@ -129,13 +136,15 @@ class TVirtualDisplay {
       Stop();
       return;
     }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    name_ = ":" + number;
+    setenv("DISPLAY", name_.c_str(), 1);
     ok_ = true;
   }
   ~TVirtualDisplay() { Stop(); }
   // Ends the server: asked first, killed when it does not go within a few seconds.
   void Stop() { StopProcess(pid_); }
   pid_t pid_ = -1;
+  std::string name_;
   bool ok_ = false;
 };
 

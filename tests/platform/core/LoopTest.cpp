@@ -1,10 +1,15 @@
-// Message loop semantics: order, timers, pauses, process-messages, nested modal loops, Terminate.
+// Message loop semantics: order, timers, pauses, process-messages, nested modal loops, Terminate;
+// a wake from another thread that stands still in the back end holds up neither the loop's queue
+// nor the unbinding, which waits for it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/GameError.h"
@@ -375,6 +380,54 @@ TEST_F(LoopTest, IdleTimerWithoutProgressHitsTheVirtualTimeBudget) {
   session.Backend.StallBudgetMs = 5000;
   EXPECT_THROW(f->ShowModal(), EStall);
   EXPECT_LE(session.Backend.NowMs(), 5200u);
+}
+
+// A back end whose wakes from one thread stand still until they are let go, as a wake does that
+// talks to a display which went away.
+class TStuckWakeBackend : public THeadlessBackend {
+ public:
+  void Wake() override {
+    if (std::this_thread::get_id() == stuckThread) {
+      entered = true;
+      while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    THeadlessBackend::Wake();
+  }
+  std::thread::id stuckThread;
+  std::atomic<bool> entered{false}, released{false};
+};
+
+TEST(AppWake, AWakeStandingStillInTheBackEndHoldsUpNeitherTheQueueNorTheEndWhichWaitsForIt) {
+  TStuckWakeBackend backend;
+  App().Shutdown();
+  App().Initialize(backend);
+  std::atomic<bool> queueDone{false};
+  std::thread waker([&] {
+    backend.stuckThread = std::this_thread::get_id();
+    App().Wake();
+  });
+  // Lets the wake go a while after the loop's thread has used its queue, or, when that thread
+  // stands still behind the wake, after a generous time (the test then fails instead of hanging).
+  std::thread releaser([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!queueDone && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    backend.released = true;
+  });
+  while (!backend.entered) std::this_thread::yield();
+  bool ran = false;
+  App().PostCall([&] { ran = true; });
+  App().ProcessMessages();
+  App().CancelMessagesFor(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(backend.released) << "the queue waited for the wake";
+  queueDone = true;
+  // The back end stays bound until the wake under way has left it.
+  App().Shutdown();
+  EXPECT_TRUE(backend.released);
+  waker.join();
+  releaser.join();
 }
 
 }  // namespace

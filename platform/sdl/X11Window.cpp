@@ -1,4 +1,4 @@
-#include "platform/sdl/X11Move.h"
+#include "platform/sdl/X11Window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -15,6 +15,8 @@ namespace {
 
 // The extended window manager hints' move of a window from the keyboard.
 constexpr long kMoveKeyboard = 10;
+// Ends the move or sizing under way.
+constexpr long kMoveCancel = 11;
 // The request comes from an ordinary program.
 constexpr long kSourceApplication = 1;
 
@@ -37,15 +39,22 @@ bool Supported(Display* d, ::Window root, Atom wanted) {
   return found;
 }
 
-}  // namespace
-
-bool StartWindowManagerMove(SDL_Window* window) {
+// The display and the X window of an SDL window on X11 (false for any other window).
+bool X11WindowOf(SDL_Window* window, Display*& display, ::Window& x11Window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* d = info.info.x11.display;
-  const ::Window w = info.info.x11.window;
-  if (d == nullptr || w == 0) return false;
+  display = info.info.x11.display;
+  x11Window = info.info.x11.window;
+  return display != nullptr && x11Window != 0;
+}
+
+}  // namespace
+
+bool StartWindowManagerMove(SDL_Window* window) {
+  Display* d = nullptr;
+  ::Window w = 0;
+  if (!X11WindowOf(window, d, w)) return false;
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, w, &attributes)) return false;
   const ::Window root = attributes.root;
@@ -75,9 +84,48 @@ bool StartWindowManagerMove(SDL_Window* window) {
   return sent;
 }
 
+void CancelWindowManagerMove(SDL_Window* window) {
+  Display* d = nullptr;
+  ::Window w = 0;
+  if (!X11WindowOf(window, d, w)) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[2] = kMoveCancel;
+  e.xclient.data.l[4] = kSourceApplication;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+}
+
+bool SetX11WindowNames(SDL_Window* window, std::string_view utf8) {
+  Display* d = nullptr;
+  ::Window w = 0;
+  if (!X11WindowOf(window, d, w)) return false;
+  const Atom text = XInternAtom(d, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const int length = static_cast<int>(utf8.size());
+  for (const Atom name : {XA_WM_NAME, XA_WM_ICON_NAME, XInternAtom(d, "_NET_WM_ICON_NAME", False)})
+    XChangeProperty(d, w, name, text, 8, PropModeReplace, bytes, length);
+  XFlush(d);
+  return true;
+}
+
+int X11ButtonEvent(const SDL_SysWMmsg* message) {
+  if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return 0;
+  const XEvent& e = message->msg.x11.event;
+  if (e.type == ButtonPress) return static_cast<int>(e.xbutton.button);
+  if (e.type == ButtonRelease) return -static_cast<int>(e.xbutton.button);
+  return 0;
+}
+
 #else
 
 bool StartWindowManagerMove(SDL_Window*) { return false; }
+void CancelWindowManagerMove(SDL_Window*) {}
+int X11ButtonEvent(const SDL_SysWMmsg*) { return 0; }
+bool SetX11WindowNames(SDL_Window*, std::string_view) { return false; }
 
 #endif
 
