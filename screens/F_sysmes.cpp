@@ -129,11 +129,7 @@ void TfmSysMes::FormCreate(TComponent*) {
 }
 
 std::vector<std::string> TfmSysMes::ShownLines(const std::string& text) const {
-  const TTextMeasure measure = [font = lbLine0->Font()](std::string_view s) {
-    TCanvas c;
-    c.Font = font;
-    return c.TextWidth(s);
-  };
+  const TTextMeasure measure = MeasureIn(lbLine0->Font());
   // A bold letter's overstrike reaches one pixel past its advance.
   const int width = kSysMesLineWidth - 1;
   std::vector<std::string> lines;

@@ -44,6 +44,14 @@ void WrapLine(std::string_view line, int width, const TTextMeasure& measure, std
 
 }  // namespace
 
+TTextMeasure MeasureIn(const TFont& font) {
+  return [font](std::string_view s) {
+    TCanvas c;
+    c.Font = font;
+    return c.TextWidth(s);
+  };
+}
+
 std::vector<std::string> WrapText(std::string_view text, int width, const TTextMeasure& measure) {
   std::vector<std::string> lines;
   std::string line;
@@ -89,13 +97,7 @@ TMessageText::TMessageText(TComponent* owner) : TLabel(owner) {
   SetAutoSize(false);
 }
 
-TTextMeasure TMessageText::Measure() const {
-  return [font = Font()](std::string_view s) {
-    TCanvas c;
-    c.Font = font;
-    return c.TextWidth(s);
-  };
-}
+TTextMeasure TMessageText::Measure() const { return MeasureIn(Font()); }
 
 int TMessageText::LineHeight() const {
   TCanvas c;

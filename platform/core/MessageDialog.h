@@ -15,6 +15,8 @@ namespace vdmq {
 
 // Pixel width of a piece of text in some font.
 using TTextMeasure = std::function<int(std::string_view)>;
+// The measure of text drawn in the font.
+TTextMeasure MeasureIn(const TFont& font);
 
 // The lines a text shows at most width pixels wide (code page 932). "\n" ends a line and "\r" is
 // dropped. A wider line wraps after the last "/" or "\" that keeps it within width when that break
