@@ -2,8 +2,8 @@
 // window is exactly its dialog, centred, without a frame of the window manager's, and shows the
 // dialog's one caption as the same dialog is drawn headless; another program's window taking the
 // focus turns the caption inactive until SETUP has the focus again, and the window manager's close
-// ends SETUP. Its title is text to every window manager and tool, and its display going away ends
-// it at once. Every step waits for what it needs.
+// ends SETUP. Its title is text to every window manager and tool, its uninstall question shows a long
+// folder whole, and its display going away ends it at once. Every step waits for what it needs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,9 +19,13 @@
 
 #include "SetupSupport.h"
 #include "platform/core/Application.h"
+#include "platform/core/MessageDialog.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/PngFile.h"
+#include "platform/headless/TestKit.h"
 #include "platform/sys/NamedMutex.h"
+#include "platform/sys/Registry.h"
+#include "platform/sys/RegistryStore.h"
 #include "setup/SetupForm.h"
 #include "support/Scratch.h"
 #include "support/Waiting.h"
@@ -174,6 +178,60 @@ TEST_F(SetupWindow, TheCaptionFollowsTheFocusAndTheWindowManagersCloseEndsThePro
   const testing::TChildEnd end = testing::WaitForEnd(std::exchange(pid_, -1));
   ASSERT_TRUE(end.ended) << "SETUP did not end";
   EXPECT_EQ(end.status, 0) << "signal " << end.signal;
+}
+
+// An "InstallPath" of 150 characters: the uninstall question in the real window is the one drawn
+// headless for the same value, which shows the whole folder wrapped inside the box.
+TEST_F(SetupWindow, TheUninstallQuestionShowsAWholeLongFolder) {
+  std::string installPath = scratch_ / "games/";
+  for (int i = 0; installPath.size() < 150; ++i) installPath += "library" + std::to_string(i) + "/";
+  installPath.resize(149);
+  installPath += "/";
+  ASSERT_EQ(installPath.size(), 150u);
+  // The value names no game path in the headless sandbox, nor a folder that holds the game here:
+  // both ask the question that announces a registry-only removal, naming the folder.
+  TPixmap installed, asked;
+  TPoint button;  // the uninstall button's middle on the window
+  {
+    TSetupSandbox sandbox;
+    sandbox.SetValue("InstallPath", installPath);
+    TSetupRun run;
+    run.screen = {486, 345};
+    run.Then([&] {
+         App().PaintAndPresent();
+         installed = dynamic_cast<THeadlessBackend&>(App().Backend()).LastScreen();
+         auto* b = Find<TControl>(fmMain, "btnUnInst");
+         button = b->ClientToScreen({b->Width() / 2, b->Height() / 2});
+       })
+        .Click("btnUnInst")
+        .Then([&] {
+          App().PaintAndPresent();
+          asked = dynamic_cast<THeadlessBackend&>(App().Backend()).LastScreen();
+          auto* box = dynamic_cast<TMessageForm*>(TopModal());
+          ASSERT_NE(box, nullptr);
+          std::string shown;
+          for (const std::string& line : box->Text()->Lines()) shown += line;
+          EXPECT_NE(shown.find(installPath + "vdm_q_t"), std::string::npos) << shown;
+        })
+        .Answer("Cancel")
+        .Click("Button1");
+    ASSERT_EQ(run.Run(), 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+  }
+  {
+    TFileRegistryStore store(scratch_ / "config/vdmq/registry");
+    TRegistry reg(store);
+    ASSERT_TRUE(reg.OpenKey("Software\\NAVIRO Veldmark\\Veldmark Q Try", true));
+    reg.WriteString("InstallPath", installPath);
+  }
+  const std::string window = Start();
+  ASSERT_FALSE(window.empty()) << "no window";
+  EXPECT_EQ(ComparePixmaps(WaitForPicture(window, installed), installed), 0);
+  display_->Run("xdotool mousemove --window " + window + " " + std::to_string(button.X) + " " +
+                std::to_string(button.Y) + " click 1");
+  const TPixmap shown = WaitForPicture(window, asked);
+  Keep(shown, "setup_window_long_question");
+  EXPECT_EQ(ComparePixmaps(shown, asked), 0);
 }
 
 // The display going away under the dialog (its server ends, as at a logout): SETUP ends at once
