@@ -298,4 +298,12 @@ void ChooseNewGame(TForm* saveScreen) {
   Click(screen->btnNewGame, mbLeft, false);
 }
 
+std::vector<std::string> DisabledCommandButtons() {
+  std::vector<std::string> disabled;
+  for (TCHBcBitBtn* b : {fmMain->btnDock, fmMain->btnTec, fmMain->btnNextTurn, fmMain->btnFleet, fmMain->btnPlanet,
+                         fmMain->btnSave, fmMain->btnHelp})
+    if (!b->Enabled()) disabled.push_back(b->Name);
+  return disabled;
+}
+
 }  // namespace vdmq::test

@@ -134,5 +134,7 @@ bool SaveQuietly(int slot);
 void ChooseSlot(TForm* saveScreen, int slot);
 // Presses New Game on the start screen.
 void ChooseNewGame(TForm* saveScreen);
+// The names of the main window's command buttons that are disabled, in the bar's order.
+std::vector<std::string> DisabledCommandButtons();
 
 }  // namespace vdmq::test

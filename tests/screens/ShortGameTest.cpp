@@ -112,9 +112,7 @@ std::vector<std::string> PlayWholeGame(bool skipMovie) {
       .Then("",
             [&](TForm*) {
               // 7. The map: the command bar, the date, the funds, the capitals on the minimap.
-              for (TCHBcBitBtn* b : {fmMain->btnDock, fmMain->btnTec, fmMain->btnNextTurn, fmMain->btnFleet,
-                                     fmMain->btnPlanet, fmMain->btnSave, fmMain->btnHelp})
-                EXPECT_TRUE(b->Enabled()) << b->Name;
+              EXPECT_EQ(test::DisabledCommandButtons(), std::vector<std::string>{});
               EXPECT_EQ(Caption(fmMain->lbYear), "4032年 1期");
               char fund[32];
               std::snprintf(fund, sizeof fund, "%6d", GetCountryFund(GetPlayerCountry()));

@@ -296,9 +296,7 @@ TEST(NewGame, WithoutItsOpeningMovieStartsThePlayersFirstTurnWithTheCommandBar) 
   script.NewGameToFirstTurn()
       .Then("",
             [&](TForm*) {
-              for (TCHBcBitBtn* b : {fmMain->btnDock, fmMain->btnTec, fmMain->btnNextTurn, fmMain->btnFleet,
-                                     fmMain->btnPlanet, fmMain->btnSave, fmMain->btnHelp})
-                if (!b->Enabled()) disabled.push_back(b->Name);
+              disabled = test::DisabledCommandButtons();
               media = run.Session()->Media.log;
               fmMain->Close();
             })
@@ -335,9 +333,7 @@ TEST(NewGame, AVoiceThatCannotBePlayedIsReportedAndTheFirstTurnStillComes) {
       .Box("確認", "プレイヤーのターン")
       .Then("",
             [&](TForm*) {
-              for (TCHBcBitBtn* b : {fmMain->btnDock, fmMain->btnTec, fmMain->btnNextTurn, fmMain->btnFleet,
-                                     fmMain->btnPlanet, fmMain->btnSave, fmMain->btnHelp})
-                if (!b->Enabled()) disabled.push_back(b->Name);
+              disabled = test::DisabledCommandButtons();
               fmMain->Close();
             })
       .Box("確認", "ゲームを終了します。");
