@@ -84,11 +84,13 @@ class TFileService {
   // inside `from`, folders nested deeper than kMaxTreeDepth), after doing the rest.
   virtual bool CopyTree(std::string_view from, std::string_view to) = 0;
   // Deletes everything below the folder and the folder itself, whatever the entries are named and
-  // whether they are read-only (deleting an entry takes only the right to write its folder). A link
-  // is deleted as a link. A folder in `keep` is neither entered nor deleted, nor is a folder mounted
-  // inside the tree from elsewhere (a bind mount, another file system): each stays, and so do the
-  // folders holding it. False when anything stayed: those, what the system refused to delete (the
-  // entries of a folder the user cannot write), folders nested deeper than kMaxTreeDepth.
+  // whether they are read-only (deleting an entry takes only the right to write its folder). A
+  // folder of the user's own that the user cannot read, enter or write (a tree copied from a
+  // read-only medium) is given those rights first. A link is deleted as a link. A folder in `keep` is
+  // neither entered nor deleted, nor is a folder mounted inside the tree from elsewhere (a bind
+  // mount, another file system): each stays, and so do the folders holding it. False when anything
+  // stayed: those, what the system refused to delete (the entries of another account's folder that
+  // the user cannot write), folders nested deeper than kMaxTreeDepth.
   virtual bool DeleteTree(std::string_view folder, const std::vector<TFileId>& keep) = 0;
   bool DeleteTree(std::string_view folder) { return DeleteTree(folder, {}); }
 

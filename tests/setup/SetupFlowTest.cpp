@@ -404,10 +404,10 @@ TEST(SetupGameStart, DeletesOnlyAnInstallerCopyNamedByTempPath) {
 
 // ---------------------------------------------------------------- uninstall
 
-// The game folder goes whole, whatever its entries are named and whether they are read-only; only
-// what the system refuses to delete (a folder the player cannot write, a folder mounted inside it
-// from elsewhere) stays, and the last box then names the folder that stayed instead of reporting
-// success.
+// The game folder goes whole, whatever its entries are named and whatever their modes (a game
+// copied from a read-only medium); only what the system refuses to delete (another account's folder
+// that the player cannot write, a folder mounted inside it from elsewhere) stays, and the last box
+// then names the folder that stayed instead of reporting success. The uninstall runs as the player.
 TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
   struct Case {
     const char* what;
@@ -446,9 +446,25 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
        true,
        {"/c/games/vdm_q_t"},
        {"/c/games/keep.txt"}},
-      {"a folder the player cannot write stays, and the report names the game folder",
+      {"a game copied from a read-only medium: folders of mode 555, files of mode 444",
        "C:\\games\\",
-       [](TSetupSandbox& sb) { sb.MakeUnwritable("C:\\games\\vdm_q_t\\save"); },
+       [](TSetupSandbox& sb) {
+         sb.Write("C:\\games\\vdm_q_t\\dat\\maps\\MAP01.DAT", "map", 0444);
+         sb.Write("C:\\games\\vdm_q_t\\dat\\INIT.DAT", "data", 0444);
+         sb.Write("C:\\games\\vdm_q_t\\vdm_q_t.exe", "the game", 0555);
+         ASSERT_EQ(mkdir(sb.Native("C:\\games\\vdm_q_t\\empty").c_str(), 0), 0);  // not even readable
+         for (const char* folder : {"\\dat\\maps", "\\dat", "\\save", ""})
+           ASSERT_EQ(chmod(sb.Native(std::string("C:\\games\\vdm_q_t") + folder).c_str(), 0555), 0);
+       },
+       "C:\\games\\vdm_q_t",
+       true,
+       {"/c/games/vdm_q_t"},
+       {"/c/games/keep.txt"}},
+      {"another account's folder stays, a read-only one goes, and the report names the game folder",
+       "C:\\games\\",
+       [](TSetupSandbox& sb) {
+         if (sb.GiveToOther("C:\\games\\vdm_q_t\\save")) chmod(sb.Native("C:\\games\\vdm_q_t\\dat").c_str(), 0555);
+       },
        "C:\\games\\vdm_q_t",
        true,
        {"/c/games/vdm_q_t/dat", "/c/games/vdm_q_t/vdm_q_t.exe"},
@@ -519,50 +535,52 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
       reg.WriteInteger("BGM", 1);
     }
     const TListing before = sb.Listing();
-    TSetupRun run;
-    TWindowState afterwards;
-    run.Click("btnUnInst").Answer("OK").Answer("OK").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
-    EXPECT_EQ(run.Run(), 0);
+    sb.AsPlayer([&] {
+      TSetupRun run;
+      TWindowState afterwards;
+      run.Click("btnUnInst").Answer("OK").Answer("OK").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
+      EXPECT_EQ(run.Run(), 0);
+      ASSERT_EQ(run.boxes.size(), 2u);
+      const std::string shown = U8(native(c.shownFolder));
+      EXPECT_EQ(U8(run.boxes[0].text), c.present ? RemovalQuestion(shown) : RegistryOnlyQuestion(shown));
+      EXPECT_EQ(U8(run.boxes[0].caption), "確認");
+      EXPECT_EQ(run.boxes[0].buttons, 2);
+      std::string report = "アンインストールを終了しました。";
+      if (!c.stayed.empty()) report = "アンインストールを終了しましたが、\n次のフォルダーは削除できませんでした。\n";
+      for (const std::string& folder : c.stayed) report += "\n" + folder;
+      EXPECT_EQ(U8(run.boxes[1].text), report);
+      EXPECT_EQ(U8(run.boxes[1].caption), "報告");
+      EXPECT_EQ(run.boxes[1].buttons, 1);
+      EXPECT_FALSE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark\\Veldmark Q Try"));
+      EXPECT_TRUE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark"));
+      EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
+      EXPECT_FALSE(afterwards.unInstEnabled);
+      EXPECT_TRUE(sb.sys.process->starts.empty());
+    });
     const TListing after = sb.Listing();
-
-    ASSERT_EQ(run.boxes.size(), 2u);
-    const std::string shown = U8(native(c.shownFolder));
-    EXPECT_EQ(U8(run.boxes[0].text), c.present ? RemovalQuestion(shown) : RegistryOnlyQuestion(shown));
-    EXPECT_EQ(U8(run.boxes[0].caption), "確認");
-    EXPECT_EQ(run.boxes[0].buttons, 2);
-    std::string report = "アンインストールを終了しました。";
-    if (!c.stayed.empty()) report = "アンインストールを終了しましたが、\n次のフォルダーは削除できませんでした。\n";
-    for (const std::string& folder : c.stayed) report += "\n" + folder;
-    EXPECT_EQ(U8(run.boxes[1].text), report);
-    EXPECT_EQ(U8(run.boxes[1].caption), "報告");
-    EXPECT_EQ(run.boxes[1].buttons, 1);
-
     std::vector<std::string> allowed = c.gone;
     allowed.push_back(StartMenuEntry());
     allowed.push_back(DesktopEntry());
     sb.ExpectChangesOnlyBelow(before, after, allowed);
     for (const std::string& path : allowed) EXPECT_EQ(after.count(path), 0u) << path;
     for (const std::string& path : c.stay) EXPECT_EQ(after.count(path), 1u) << path;
-    EXPECT_FALSE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark\\Veldmark Q Try"));
-    EXPECT_TRUE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark"));
-    EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
-    EXPECT_FALSE(afterwards.unInstEnabled);
-    EXPECT_TRUE(sb.sys.process->starts.empty());
   }
 }
 
 TEST(SetupUninstall, CancelOnlyUpdatesTheButtons) {
   TSetupSandbox sb;
   const TListing before = sb.Listing();
-  const std::string registry = sb.RegistryText();
-  TSetupRun run;
-  TWindowState afterwards;
-  run.Click("btnUnInst").Answer("Cancel").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.boxes.size(), 1u);
+  sb.AsPlayer([&] {
+    const std::string registry = sb.RegistryText();
+    TSetupRun run;
+    TWindowState afterwards;
+    run.Click("btnUnInst").Answer("Cancel").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(sb.RegistryText(), registry);
+    EXPECT_EQ(afterwards.inst, "ｹﾞｰﾑ開始");
+  });
   EXPECT_EQ(sb.Listing(), before);
-  EXPECT_EQ(sb.RegistryText(), registry);
-  EXPECT_EQ(afterwards.inst, "ｹﾞｰﾑ開始");
 }
 
 // Without the shell folders the entries would be named at the root ("\<title>\", "\<title>.lnk").
@@ -573,32 +591,36 @@ TEST(SetupUninstall, EmptyShellFoldersLeaveTheRootAlone) {
   sb.sys.WriteFile("C:\\" + Utf8ToSjis(Title()) + "\\mine", "m");
   sb.sys.WriteFile("C:\\" + Utf8ToSjis(Title()) + ".lnk", "l");
   const TListing before = sb.Listing();
-  TSetupRun run;
-  run.Click("btnUnInst").Answer("OK").Answer("OK").Click("Button1");
-  EXPECT_EQ(run.Run(), 0);
+  sb.AsPlayer([&] {
+    TSetupRun run;
+    run.Click("btnUnInst").Answer("OK").Answer("OK").Click("Button1");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_FALSE(sb.ProductKeyExists());
+  });
   const TListing after = sb.Listing();
   sb.ExpectChangesOnlyBelow(before, after, {"/c/games/vdm_q_t"});
   EXPECT_EQ(after.count("/c/games/vdm_q_t"), 0u);
-  EXPECT_FALSE(sb.ProductKeyExists());
 }
 
 TEST(SetupUninstall, AnInstallPathEmptiedMeanwhileOnlyUpdatesTheButtons) {
   TSetupSandbox sb;
   const TListing before = sb.Listing();
-  TSetupRun run;
-  TWindowState afterwards;
-  run.Then([&] { sb.SetValue("InstallPath", ""); })
-      .Click("btnUnInst")
-      .Then([&] {
-        EXPECT_EQ(TopModal(), nullptr);
-        afterwards = ReadWindow();
-      })
-      .Click("Button1");
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_TRUE(run.boxes.empty());
+  sb.AsPlayer([&] {
+    TSetupRun run;
+    TWindowState afterwards;
+    run.Then([&] { sb.SetValue("InstallPath", ""); })
+        .Click("btnUnInst")
+        .Then([&] {
+          EXPECT_EQ(TopModal(), nullptr);
+          afterwards = ReadWindow();
+        })
+        .Click("Button1");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
+    EXPECT_FALSE(afterwards.unInstEnabled);
+  });
   EXPECT_EQ(sb.Listing(), before);
-  EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
-  EXPECT_FALSE(afterwards.unInstEnabled);
 }
 
 // ---------------------------------------------------------------- ended from outside
