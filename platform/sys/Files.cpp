@@ -329,6 +329,36 @@ std::optional<TFileId> TLinuxFileService::Identity(std::string_view path) {
   return IdOf(st);
 }
 
+std::optional<TRealFolder> TLinuxFileService::RealFolder(std::string_view path) {
+  const std::string n = Native(path);
+  if (n.empty()) return std::nullopt;
+  const std::unique_ptr<char, void (*)(void*)> real(realpath(n.c_str(), nullptr), std::free);
+  // The path the system gives must lead to the very folder the value leads to: a process's root in
+  // another mount namespace, or a folder deleted meanwhile, has a name that leads elsewhere.
+  struct stat target, found;
+  if (!real || real.get()[0] != '/' || stat(n.c_str(), &target) != 0 || !S_ISDIR(target.st_mode) ||
+      stat(real.get(), &found) != 0 || !SameFile(target, found)) {
+    return std::nullopt;
+  }
+  TRealFolder out;
+  out.native = real.get();
+  for (std::string folder = out.native;;) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return std::nullopt;
+    out.chain.push_back(IdOf(st));
+    if (folder == "/") break;
+    const size_t slash = folder.rfind('/');
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+  for (const char* system : {"/proc", "/sys", "/dev"}) {
+    struct stat st;
+    if (stat(system, &st) == 0 && std::ranges::find(out.chain, IdOf(st)) != out.chain.end()) {
+      out.inSystemFolders = true;
+    }
+  }
+  return out;
+}
+
 std::optional<TFileTime> TLinuxFileService::LastWriteTime(std::string_view path) {
   struct stat st;
   const std::string n = Native(path);
