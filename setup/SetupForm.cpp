@@ -156,16 +156,14 @@ void TfmMain::btnUnInstClick(TComponent*) {
     UpdateButtons();
     return;
   }
-  // A value that names no folder safely (relative, or native with a name no game path can carry)
-  // leaves every folder alone: only the registry-only question is asked.
-  const auto base = FolderOfValue(installPath);
   TFileService& files = *Sys().files;
-  const std::string shown = ShownFolder(installPath, names.gameFolder);
-  std::optional<std::string> gameFolder;
-  if (base) gameFolder = JoinPath(*base, names.gameFolder);
+  // The question names the folder the value really leads to; see UninstallFolder for the values
+  // that leave every folder alone and ask only the registry-only question.
+  const TUninstallFolder game = UninstallFolder(installPath);
+  const std::string& shown = game.shown;
   const std::string plainProgram = names.gameProgram.substr(0, names.gameProgram.rfind('.'));
-  const bool present = gameFolder && (files.FileIsExist(JoinPath(*gameFolder, names.gameProgram)) ||
-                                      files.FileIsExist(JoinPath(*gameFolder, plainProgram)));
+  const bool present = game.folder && (files.FileIsExist(JoinPath(*game.folder, names.gameProgram)) ||
+                                       files.FileIsExist(JoinPath(*game.folder, plainProgram)));
   const std::string question =
       present
           ? SJS("アンインストールを実行します。\n\n") + shown +
@@ -175,7 +173,7 @@ void TfmMain::btnUnInstClick(TComponent*) {
                     "\n\nレジストリの情報のみ削除します。\nよろしいですか？");
   if (App().MessageBox(question, SJS("確認"), MB_OKCANCEL) == IDOK) {
     std::vector<std::string> stayed;
-    if (present && !RemoveProductFolder(*gameFolder)) stayed.push_back(shown);
+    if (present && !RemoveProductFolder(*game.folder)) stayed.push_back(shown);
     const std::string desktop = GetShellFolder("Desktop");
     const std::string programs = GetShellFolder("Programs");
     // Without a shell folder its entry would be named at the root of the drive: it is left alone.

@@ -242,6 +242,30 @@ std::string ShownFolder(std::string_view value, std::string_view name) {
   return native ? Utf8ToSjis(real) : GamePath(real);
 }
 
+TUninstallFolder UninstallFolder(std::string_view installPath) {
+  TFileService& files = *Sys().files;
+  const std::string& name = Names().gameFolder;
+  TUninstallFolder out{std::nullopt, ShownFolder(installPath, name)};
+  const auto base = FolderOfValue(installPath);
+  const auto real = base ? files.RealFolder(*base) : std::nullopt;
+  if (!real) return out;
+  const std::string realGame = (real->native == "/" ? "" : real->native) + "/" + name;
+  out.shown = installPath[0] == '/' ? Utf8ToSjis(realGame) : GamePath(realGame);
+  // The real folder as a game path that leads back to exactly it.
+  const std::string sjis = Utf8ToSjis(real->native);
+  const auto resolved = SjisToUtf8(sjis) == real->native ? FolderOfNativeValue(sjis) : std::nullopt;
+  if (!resolved || real->inSystemFolders) return out;
+  const std::string game = JoinPath(*resolved, name);
+  std::vector<TFileId> chain = real->chain;
+  if (const auto id = files.Identity(game); id && !files.IsLink(game)) chain.push_back(*id);
+  const std::string medium = Sys().process->ProgramFolder();
+  for (const std::string& folder : {medium, JoinPath(medium, InstallerFolderName())}) {
+    if (const auto id = files.Identity(folder); id && std::ranges::find(chain, *id) != chain.end()) return out;
+  }
+  out.folder = game;
+  return out;
+}
+
 std::vector<TFileId> ProtectedFolders() {
   TFileService& files = *Sys().files;
   std::vector<std::string> folders = {Sys().process->ProgramFolder(),

@@ -73,6 +73,21 @@ std::optional<std::string> FolderOfValue(std::string_view value);
 // ".." shows the folder it comes to.
 std::string ShownFolder(std::string_view value, std::string_view name);
 
+// The game folder an uninstall removes for the value of "InstallPath", and the folder its
+// question names.
+struct TUninstallFolder {
+  std::optional<std::string> folder;  // the game path that goes; nothing when no folder may go
+  std::string shown;
+};
+// The value is resolved to the folder it really leads to (through links, "..", and the system's
+// process folders such as /proc/self/cwd), and the game folder is the "vdm_q_t" in it: shown as a
+// native path for a native value and as a game path otherwise. No folder goes when the value names
+// no folder safely (see FolderOfValue), leads to no folder, or leads to one that is, or lies below,
+// the installation medium's folder (SETUP's own), its installer folder or the system's own
+// folders (/proc, /sys, /dev); nor when the game folder is the medium's folder or its installer
+// folder itself. Without a folder the value leads to, the value as it stands is shown.
+TUninstallFolder UninstallFolder(std::string_view installPath);
+
 // ---- Trees -----------------------------------------------------------------------------------
 
 // The folders the setup program must never delete, by identity: the installation medium's folder

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "platform/base/Sjis.h"
@@ -123,6 +124,25 @@ int OpenListedFolder(int dirFd, const TNativeEntry& e) {
   return fd;
 }
 
+// Opens a folder to delete what it holds: the entry `name` of dirFd (AT_FDCWD: a path), never
+// through a link, and only while it is still the folder `listed` when given (as OpenListedFolder).
+// `usable` tells whether the folder may be worked on (it is none to keep, not mounted there); only
+// then is a folder of the user's own that the user cannot read, enter or write given those rights,
+// which deleting its entries takes. -1 when it cannot be opened or may not be worked on.
+int OpenFolderToEmpty(int dirFd, const std::string& name, const struct stat* listed,
+                      const std::function<bool(int fd, const struct stat& st)>& usable) {
+  TFd at(openat(dirFd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (!at || fstat(at.get(), &st) != 0 || (listed && !SameFile(st, *listed)) || !usable(at.get(), st)) return -1;
+  if (st.st_uid == geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU) {
+    // A descriptor opened only for its place takes no fchmod; its name under /proc leads to exactly
+    // this folder, whatever happened to `name` meanwhile.
+    const std::string self = "/proc/self/fd/" + std::to_string(at.get());
+    chmod(self.c_str(), (st.st_mode & 07777) | S_IRWXU);
+  }
+  return openat(at.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // Copies the regular file srcName of folder srcDir (AT_FDCWD: a path) to dstName of folder dstDir,
 // replacing the target unless failIfExists. The copy is written as a new file beside the target and
 // renamed over it: a link at the target is replaced, never written through, and a failed copy
@@ -226,9 +246,12 @@ class TLinuxFileService::TTreeWalk {
     for (const TNativeEntry& e : *entries) {
       const size_t mark = Enter(e.name);
       if (S_ISDIR(e.st.st_mode)) {
-        TFd sub(depth < kMaxTreeDepth && !Kept(e.st) ? OpenListedFolder(dirFd, e) : -1);
-        ok = sub && !IsMountRoot(sub.get(), self) && DeleteBelow(sub.get(), depth + 1) &&
-             unlinkat(dirFd, e.name.c_str(), AT_REMOVEDIR) == 0 && ok;
+        TFd sub(depth < kMaxTreeDepth ? OpenFolderToEmpty(dirFd, e.name, &e.st,
+                                                          [&](int fd, const struct stat& st) {
+                                                            return !Kept(st) && !IsMountRoot(fd, self);
+                                                          })
+                                      : -1);
+        ok = sub && DeleteBelow(sub.get(), depth + 1) && unlinkat(dirFd, e.name.c_str(), AT_REMOVEDIR) == 0 && ok;
       } else {
         ok = unlinkat(dirFd, e.name.c_str(), 0) == 0 && ok;
       }
@@ -267,11 +290,10 @@ bool TLinuxFileService::CopyTree(std::string_view from, std::string_view to) {
 bool TLinuxFileService::DeleteTree(std::string_view folder, const std::vector<TFileId>& keep) {
   const std::string dir = Native(folder);
   if (dir.empty()) return false;
-  TFd fd(OpenFolder(dir));  // a link standing for the folder is not entered (nor removed)
-  struct stat st;
-  if (!fd || fstat(fd.get(), &st) != 0) return false;
   TTreeWalk walk(*this, dir, keep);
-  if (walk.Kept(st)) return false;
+  // A link standing for the folder is not entered (nor removed).
+  TFd fd(OpenFolderToEmpty(AT_FDCWD, dir, nullptr, [&](int, const struct stat& st) { return !walk.Kept(st); }));
+  if (!fd) return false;
   const bool ok = walk.DeleteBelow(fd.get(), 1);
   // rmdir removes only an empty folder, never a link: whatever stands at the path by now is safe.
   return rmdir(dir.c_str()) == 0 && ok;
@@ -305,6 +327,36 @@ std::optional<TFileId> TLinuxFileService::Identity(std::string_view path) {
   const std::string n = Native(path);
   if (n.empty() || stat(n.c_str(), &st) != 0) return std::nullopt;
   return IdOf(st);
+}
+
+std::optional<TRealFolder> TLinuxFileService::RealFolder(std::string_view path) {
+  const std::string n = Native(path);
+  if (n.empty()) return std::nullopt;
+  const std::unique_ptr<char, void (*)(void*)> real(realpath(n.c_str(), nullptr), std::free);
+  // The path the system gives must lead to the very folder the value leads to: a process's root in
+  // another mount namespace, or a folder deleted meanwhile, has a name that leads elsewhere.
+  struct stat target, found;
+  if (!real || real.get()[0] != '/' || stat(n.c_str(), &target) != 0 || !S_ISDIR(target.st_mode) ||
+      stat(real.get(), &found) != 0 || !SameFile(target, found)) {
+    return std::nullopt;
+  }
+  TRealFolder out;
+  out.native = real.get();
+  for (std::string folder = out.native;;) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return std::nullopt;
+    out.chain.push_back(IdOf(st));
+    if (folder == "/") break;
+    const size_t slash = folder.rfind('/');
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+  for (const char* system : {"/proc", "/sys", "/dev"}) {
+    struct stat st;
+    if (stat(system, &st) == 0 && std::ranges::find(out.chain, IdOf(st)) != out.chain.end()) {
+      out.inSystemFolders = true;
+    }
+  }
+  return out;
 }
 
 std::optional<TFileTime> TLinuxFileService::LastWriteTime(std::string_view path) {

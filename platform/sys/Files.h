@@ -38,6 +38,15 @@ struct TFileId {
   bool operator==(const TFileId&) const = default;
 };
 
+// A folder as the system really names it.
+struct TRealFolder {
+  std::string native;  // its native path, free of links, "." and ".."
+  // The identities of the folder and of every folder holding it, up to the root.
+  std::vector<TFileId> chain;
+  // It is, or lies below, one of the system's own folders (/proc, /sys, /dev, wherever mounted).
+  bool inSystemFolders = false;
+};
+
 struct TFindEntry {
   std::string name;  // code page 932
   bool isFolder = false;
@@ -57,6 +66,11 @@ class TFileService {
   virtual bool IsOwnedByUser(std::string_view path) = 0;
   // The identity of what the path leads to (through links); nullopt when nothing is there.
   virtual std::optional<TFileId> Identity(std::string_view path) = 0;
+  // The folder a path really leads to, through every link and "..", the system's process folders
+  // (/proc/<pid>/cwd, /proc/<pid>/root, /proc/<pid>/fd/<n>) included. nullopt when it leads to no
+  // folder, or to one that no path from this process's root names (another process's root, a
+  // folder deleted meanwhile).
+  virtual std::optional<TRealFolder> RealFolder(std::string_view path) = 0;
   virtual std::optional<TFileTime> LastWriteTime(std::string_view path) = 0;
   // The temporary folder as a game path ending with "\" (at most 260 bytes).
   virtual std::string TempPath() = 0;
@@ -84,11 +98,13 @@ class TFileService {
   // inside `from`, folders nested deeper than kMaxTreeDepth), after doing the rest.
   virtual bool CopyTree(std::string_view from, std::string_view to) = 0;
   // Deletes everything below the folder and the folder itself, whatever the entries are named and
-  // whether they are read-only (deleting an entry takes only the right to write its folder). A link
-  // is deleted as a link. A folder in `keep` is neither entered nor deleted, nor is a folder mounted
-  // inside the tree from elsewhere (a bind mount, another file system): each stays, and so do the
-  // folders holding it. False when anything stayed: those, what the system refused to delete (the
-  // entries of a folder the user cannot write), folders nested deeper than kMaxTreeDepth.
+  // whether they are read-only (deleting an entry takes only the right to write its folder). A
+  // folder of the user's own that the user cannot read, enter or write (a tree copied from a
+  // read-only medium) is given those rights first. A link is deleted as a link. A folder in `keep` is
+  // neither entered nor deleted, nor is a folder mounted inside the tree from elsewhere (a bind
+  // mount, another file system): each stays, and so do the folders holding it. False when anything
+  // stayed: those, what the system refused to delete (the entries of another account's folder that
+  // the user cannot write), folders nested deeper than kMaxTreeDepth.
   virtual bool DeleteTree(std::string_view folder, const std::vector<TFileId>& keep) = 0;
   bool DeleteTree(std::string_view folder) { return DeleteTree(folder, {}); }
 
@@ -103,6 +119,7 @@ class TLinuxFileService : public TFileService {
   bool IsLink(std::string_view path) override;
   bool IsOwnedByUser(std::string_view path) override;
   std::optional<TFileId> Identity(std::string_view path) override;
+  std::optional<TRealFolder> RealFolder(std::string_view path) override;
   std::optional<TFileTime> LastWriteTime(std::string_view path) override;
   std::string TempPath() override;
   std::optional<std::uint64_t> FreeBytes(std::string_view path) override;

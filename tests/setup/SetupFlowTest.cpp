@@ -19,6 +19,7 @@
 #include "platform/base/Sjis.h"
 #include "platform/core/Application.h"
 #include "platform/headless/TestKit.h"
+#include "platform/sys/Drives.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/Process.h"
@@ -404,10 +405,10 @@ TEST(SetupGameStart, DeletesOnlyAnInstallerCopyNamedByTempPath) {
 
 // ---------------------------------------------------------------- uninstall
 
-// The game folder goes whole, whatever its entries are named and whether they are read-only; only
-// what the system refuses to delete (a folder the player cannot write, a folder mounted inside it
-// from elsewhere) stays, and the last box then names the folder that stayed instead of reporting
-// success.
+// The game folder goes whole, whatever its entries are named and whatever their modes (a game
+// copied from a read-only medium); only what the system refuses to delete (another account's folder
+// that the player cannot write, a folder mounted inside it from elsewhere) stays, and the last box
+// then names the folder that stayed instead of reporting success. The uninstall runs as the player.
 TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
   struct Case {
     const char* what;
@@ -446,9 +447,25 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
        true,
        {"/c/games/vdm_q_t"},
        {"/c/games/keep.txt"}},
-      {"a folder the player cannot write stays, and the report names the game folder",
+      {"a game copied from a read-only medium: folders of mode 555, files of mode 444",
        "C:\\games\\",
-       [](TSetupSandbox& sb) { sb.MakeUnwritable("C:\\games\\vdm_q_t\\save"); },
+       [](TSetupSandbox& sb) {
+         sb.Write("C:\\games\\vdm_q_t\\dat\\maps\\MAP01.DAT", "map", 0444);
+         sb.Write("C:\\games\\vdm_q_t\\dat\\INIT.DAT", "data", 0444);
+         sb.Write("C:\\games\\vdm_q_t\\vdm_q_t.exe", "the game", 0555);
+         ASSERT_EQ(mkdir(sb.Native("C:\\games\\vdm_q_t\\empty").c_str(), 0), 0);  // not even readable
+         for (const char* folder : {"\\dat\\maps", "\\dat", "\\save", ""})
+           ASSERT_EQ(chmod(sb.Native(std::string("C:\\games\\vdm_q_t") + folder).c_str(), 0555), 0);
+       },
+       "C:\\games\\vdm_q_t",
+       true,
+       {"/c/games/vdm_q_t"},
+       {"/c/games/keep.txt"}},
+      {"another account's folder stays, a read-only one goes, and the report names the game folder",
+       "C:\\games\\",
+       [](TSetupSandbox& sb) {
+         if (sb.GiveToOther("C:\\games\\vdm_q_t\\save")) chmod(sb.Native("C:\\games\\vdm_q_t\\dat").c_str(), 0555);
+       },
        "C:\\games\\vdm_q_t",
        true,
        {"/c/games/vdm_q_t/dat", "/c/games/vdm_q_t/vdm_q_t.exe"},
@@ -519,50 +536,52 @@ TEST(SetupUninstall, RemovesTheGameItsEntriesAndTheWholeProductKey) {
       reg.WriteInteger("BGM", 1);
     }
     const TListing before = sb.Listing();
-    TSetupRun run;
-    TWindowState afterwards;
-    run.Click("btnUnInst").Answer("OK").Answer("OK").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
-    EXPECT_EQ(run.Run(), 0);
+    sb.AsPlayer([&] {
+      TSetupRun run;
+      TWindowState afterwards;
+      run.Click("btnUnInst").Answer("OK").Answer("OK").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
+      EXPECT_EQ(run.Run(), 0);
+      ASSERT_EQ(run.boxes.size(), 2u);
+      const std::string shown = U8(native(c.shownFolder));
+      EXPECT_EQ(U8(run.boxes[0].text), c.present ? RemovalQuestion(shown) : RegistryOnlyQuestion(shown));
+      EXPECT_EQ(U8(run.boxes[0].caption), "確認");
+      EXPECT_EQ(run.boxes[0].buttons, 2);
+      std::string report = "アンインストールを終了しました。";
+      if (!c.stayed.empty()) report = "アンインストールを終了しましたが、\n次のフォルダーは削除できませんでした。\n";
+      for (const std::string& folder : c.stayed) report += "\n" + folder;
+      EXPECT_EQ(U8(run.boxes[1].text), report);
+      EXPECT_EQ(U8(run.boxes[1].caption), "報告");
+      EXPECT_EQ(run.boxes[1].buttons, 1);
+      EXPECT_FALSE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark\\Veldmark Q Try"));
+      EXPECT_TRUE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark"));
+      EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
+      EXPECT_FALSE(afterwards.unInstEnabled);
+      EXPECT_TRUE(sb.sys.process->starts.empty());
+    });
     const TListing after = sb.Listing();
-
-    ASSERT_EQ(run.boxes.size(), 2u);
-    const std::string shown = U8(native(c.shownFolder));
-    EXPECT_EQ(U8(run.boxes[0].text), c.present ? RemovalQuestion(shown) : RegistryOnlyQuestion(shown));
-    EXPECT_EQ(U8(run.boxes[0].caption), "確認");
-    EXPECT_EQ(run.boxes[0].buttons, 2);
-    std::string report = "アンインストールを終了しました。";
-    if (!c.stayed.empty()) report = "アンインストールを終了しましたが、\n次のフォルダーは削除できませんでした。\n";
-    for (const std::string& folder : c.stayed) report += "\n" + folder;
-    EXPECT_EQ(U8(run.boxes[1].text), report);
-    EXPECT_EQ(U8(run.boxes[1].caption), "報告");
-    EXPECT_EQ(run.boxes[1].buttons, 1);
-
     std::vector<std::string> allowed = c.gone;
     allowed.push_back(StartMenuEntry());
     allowed.push_back(DesktopEntry());
     sb.ExpectChangesOnlyBelow(before, after, allowed);
     for (const std::string& path : allowed) EXPECT_EQ(after.count(path), 0u) << path;
     for (const std::string& path : c.stay) EXPECT_EQ(after.count(path), 1u) << path;
-    EXPECT_FALSE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark\\Veldmark Q Try"));
-    EXPECT_TRUE(sb.sys.registry->KeyExists("Software\\NAVIRO Veldmark"));
-    EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
-    EXPECT_FALSE(afterwards.unInstEnabled);
-    EXPECT_TRUE(sb.sys.process->starts.empty());
   }
 }
 
 TEST(SetupUninstall, CancelOnlyUpdatesTheButtons) {
   TSetupSandbox sb;
   const TListing before = sb.Listing();
-  const std::string registry = sb.RegistryText();
-  TSetupRun run;
-  TWindowState afterwards;
-  run.Click("btnUnInst").Answer("Cancel").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.boxes.size(), 1u);
+  sb.AsPlayer([&] {
+    const std::string registry = sb.RegistryText();
+    TSetupRun run;
+    TWindowState afterwards;
+    run.Click("btnUnInst").Answer("Cancel").Then([&] { afterwards = ReadWindow(); }).Click("Button1");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(sb.RegistryText(), registry);
+    EXPECT_EQ(afterwards.inst, "ｹﾞｰﾑ開始");
+  });
   EXPECT_EQ(sb.Listing(), before);
-  EXPECT_EQ(sb.RegistryText(), registry);
-  EXPECT_EQ(afterwards.inst, "ｹﾞｰﾑ開始");
 }
 
 // Without the shell folders the entries would be named at the root ("\<title>\", "\<title>.lnk").
@@ -573,32 +592,36 @@ TEST(SetupUninstall, EmptyShellFoldersLeaveTheRootAlone) {
   sb.sys.WriteFile("C:\\" + Utf8ToSjis(Title()) + "\\mine", "m");
   sb.sys.WriteFile("C:\\" + Utf8ToSjis(Title()) + ".lnk", "l");
   const TListing before = sb.Listing();
-  TSetupRun run;
-  run.Click("btnUnInst").Answer("OK").Answer("OK").Click("Button1");
-  EXPECT_EQ(run.Run(), 0);
+  sb.AsPlayer([&] {
+    TSetupRun run;
+    run.Click("btnUnInst").Answer("OK").Answer("OK").Click("Button1");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_FALSE(sb.ProductKeyExists());
+  });
   const TListing after = sb.Listing();
   sb.ExpectChangesOnlyBelow(before, after, {"/c/games/vdm_q_t"});
   EXPECT_EQ(after.count("/c/games/vdm_q_t"), 0u);
-  EXPECT_FALSE(sb.ProductKeyExists());
 }
 
 TEST(SetupUninstall, AnInstallPathEmptiedMeanwhileOnlyUpdatesTheButtons) {
   TSetupSandbox sb;
   const TListing before = sb.Listing();
-  TSetupRun run;
-  TWindowState afterwards;
-  run.Then([&] { sb.SetValue("InstallPath", ""); })
-      .Click("btnUnInst")
-      .Then([&] {
-        EXPECT_EQ(TopModal(), nullptr);
-        afterwards = ReadWindow();
-      })
-      .Click("Button1");
-  EXPECT_EQ(run.Run(), 0);
-  EXPECT_TRUE(run.boxes.empty());
+  sb.AsPlayer([&] {
+    TSetupRun run;
+    TWindowState afterwards;
+    run.Then([&] { sb.SetValue("InstallPath", ""); })
+        .Click("btnUnInst")
+        .Then([&] {
+          EXPECT_EQ(TopModal(), nullptr);
+          afterwards = ReadWindow();
+        })
+        .Click("Button1");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
+    EXPECT_FALSE(afterwards.unInstEnabled);
+  });
   EXPECT_EQ(sb.Listing(), before);
-  EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
-  EXPECT_FALSE(afterwards.unInstEnabled);
 }
 
 // ---------------------------------------------------------------- ended from outside
@@ -678,16 +701,19 @@ TEST(SetupFocus, TheActiveWindowsCaptionFollowsTheFocusOfTheOsWindow) {
 // ---------------------------------------------------------------- hostile values
 
 // Beside a sentinel tree, each value of "InstallPath" (uninstall) and "TempPath" (game start)
-// deletes exactly the folder it names as a Linux path, and the question shows that folder. A native
-// name holding backslashes ("a\..\..") names a real folder of that name, which no game path can
-// carry: no folder goes. The uninstall then asks the registry-only question and removes the
-// Start-menu folder, the desktop link and the product key, as for a relative value.
+// deletes exactly the folder it names as a Linux path, and the question shows that folder: the one
+// the value really leads to, through links and the system's process folders. A native name holding
+// backslashes ("a\..\..") names a real folder of that name, which no game path can carry; a value
+// that leads to the medium's folder or its installer folder (the one SETUP runs from, which
+// /proc/self/cwd names), or into the system's folders, would reach what no uninstall may: no
+// folder goes. The uninstall then asks the registry-only question and removes the Start-menu
+// folder, the desktop link and the product key, as for a relative value. The runs are the player's.
 TEST(SetupHostileValues, TheFolderThatGoesIsTheFolderShown) {
   struct Case {
     const char* what;
     const char* key;    // "InstallPath": uninstall; "TempPath": game start
     std::string value;  // "%" stands for the native root of C:
-    std::string shown;  // the folder the question names ("%" as above); "": no question
+    std::string shown;  // the folder the question names ("%" as above, "$" for a folder in /dev/shm); "": no question
     std::vector<std::string> gone;
     bool registryOnly = false;  // the question announces a removal of the registry's information only
   };
@@ -696,15 +722,38 @@ TEST(SetupHostileValues, TheFolderThatGoesIsTheFolderShown) {
       {"a native name in another letter case", "InstallPath", "%/GAMES", "%/GAMES/vdm_q_t", {}, true},
       {"native ..", "InstallPath", "%/p/q/../../games/", "%/games/vdm_q_t", {"/c/games/vdm_q_t"}},
       {".. above the drive's root", "InstallPath", "C:\\..\\p\\..\\..", "C:\\vdm_q_t", {"/c/vdm_q_t"}},
+      {"a link to the games' folder", "InstallPath", "C:\\ln\\", "C:\\games\\vdm_q_t", {"/c/games/vdm_q_t"}},
+      {"SETUP's current folder", "InstallPath", "/proc/self/cwd", "%/medium/vdm_q_t", {}, true},
+      {"the medium through the root of SETUP's process",
+       "InstallPath",
+       "/proc/self/root%/medium",
+       "%/medium/vdm_q_t",
+       {},
+       true},
+      {"the medium's folder", "InstallPath", "C:\\medium\\", "C:\\medium\\vdm_q_t", {}, true},
+      {"the installer folder", "InstallPath", "c:\\MEDIUM\\qinst_t", "C:\\medium\\qinst_t\\vdm_q_t", {}, true},
+      {"a link to the medium", "InstallPath", "C:\\cd\\", "C:\\medium\\vdm_q_t", {}, true},
+      {"a link to the installer folder", "InstallPath", "%/inst/", "%/medium/qinst_t/vdm_q_t", {}, true},
+      {"the root of the first process", "InstallPath", "/proc/1/root", "/proc/1/root/vdm_q_t", {}, true},
+      {"a link into /dev", "InstallPath", "%/shm", "$/vdm_q_t", {}, true},
       {"backslashes inside a native name", "TempPath", "%/p/a\\..\\..\\qinst_t", "", {}},
       {"native ..", "TempPath", "%/p/../qinst_t/", "", {"/c/qinst_t"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + ": " + c.what);
     TSetupSandbox sb;
+    // Here C: is the sandbox; /proc and /dev, which the real C: names as they stand, get drives.
+    sb.sys.drives->Set('P', "/proc", dtFixed);
+    sb.sys.drives->Set('Q', "/dev", dtFixed);
     const std::string root = sb.sys.Root() + "/c";
+    const std::string shm = c.shown[0] == '$' ? sb.OutsideFolder("/dev/shm") : "";
+    if (!sb.cannot.empty()) {
+      std::printf("not tested here (%s): %s\n", c.what, sb.cannot.c_str());
+      continue;
+    }
     const auto expand = [&](std::string v) {
       if (const size_t at = v.find('%'); at != std::string::npos) v.replace(at, 1, root);
+      if (v[0] == '$') v.replace(0, 1, shm);
       return v;
     };
     // What the backslashes would name if they were separators, and the real folders of those names.
@@ -713,38 +762,50 @@ TEST(SetupHostileValues, TheFolderThatGoesIsTheFolderShown) {
     sb.WriteNative(root + "/qinst_t/keep", "the player's folder");
     sb.WriteNative(root + "/p/a\\..\\../vdm_q_t/vdm_q_t.exe", "the game");
     sb.WriteNative(root + "/p/a\\..\\..\\qinst_t/inst.exe", "the installer");
+    // A game beside SETUP, in the installer folder and in /dev/shm, and links to their folders.
+    for (const std::string& folder : {root + "/medium", root + "/medium/qinst_t", shm}) {
+      if (!folder.empty()) sb.WriteNative(folder + "/vdm_q_t/vdm_q_t.exe", "a program on the medium", 0755);
+    }
+    sb.Link("C:\\ln", root + "/games");
+    sb.Link("C:\\cd", root + "/medium");
+    sb.Link("C:\\inst", root + "/medium/qinst_t");
+    if (!shm.empty()) sb.Link("C:\\shm", shm);
     sb.SetValue(c.key, expand(c.value));
     const TListing before = sb.Listing();
 
-    TSetupRun run;
-    TWindowState afterwards;
-    if (std::string(c.key) == "TempPath") {
-      run.Click("btnInst");
-    } else {
-      run.Click("btnUnInst");
-      if (!c.shown.empty()) run.Answer("OK").Answer("OK");
-      run.Then([&] { afterwards = ReadWindow(); }).Click("Button1");
-    }
-    EXPECT_EQ(run.Run(), 0);
+    sb.AsPlayer([&] {
+      TSetupRun run;
+      TWindowState afterwards;
+      if (std::string(c.key) == "TempPath") {
+        run.Click("btnInst");
+      } else {
+        run.Click("btnUnInst");
+        if (!c.shown.empty()) run.Answer("OK").Answer("OK");
+        run.Then([&] { afterwards = ReadWindow(); }).Click("Button1");
+      }
+      EXPECT_EQ(run.Run(), 0);
+      if (std::string(c.key) == "TempPath") {
+        EXPECT_FALSE(sb.HasValue("TempPath"));
+        EXPECT_EQ(sb.sys.process->starts.size(), 1u);
+      } else {
+        ASSERT_EQ(run.boxes.size(), 2u);
+        const std::string shown = expand(c.shown);
+        EXPECT_EQ(U8(run.boxes[0].text), c.registryOnly ? RegistryOnlyQuestion(shown) : RemovalQuestion(shown));
+        EXPECT_EQ(U8(run.boxes[1].text), "アンインストールを終了しました。");
+        EXPECT_FALSE(sb.ProductKeyExists());
+        EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
+      }
+    });
     const TListing after = sb.Listing();
     std::vector<std::string> allowed = c.gone;
     if (!c.shown.empty()) allowed.insert(allowed.end(), {StartMenuEntry(), DesktopEntry()});
     sb.ExpectChangesOnlyBelow(before, after, allowed);
     for (const std::string& path : allowed) EXPECT_EQ(after.count(path), 0u) << path;
-
-    if (std::string(c.key) == "TempPath") {
-      if (c.gone.empty()) {
-        EXPECT_EQ(after, before);
-      }
-      EXPECT_FALSE(sb.HasValue("TempPath"));
-      EXPECT_EQ(sb.sys.process->starts.size(), 1u);
-    } else {
-      ASSERT_EQ(run.boxes.size(), 2u);
-      const std::string shown = expand(c.shown);
-      EXPECT_EQ(U8(run.boxes[0].text), c.registryOnly ? RegistryOnlyQuestion(shown) : RemovalQuestion(shown));
-      EXPECT_EQ(U8(run.boxes[1].text), "アンインストールを終了しました。");
-      EXPECT_FALSE(sb.ProductKeyExists());
-      EXPECT_EQ(afterwards.inst, "ｲﾝｽﾄｰﾙ");
+    if (std::string(c.key) == "TempPath" && c.gone.empty()) {
+      EXPECT_EQ(after, before);
+    }
+    if (!shm.empty()) {
+      EXPECT_TRUE(std::filesystem::exists(shm + "/vdm_q_t/vdm_q_t.exe"));
     }
   }
 }

@@ -42,8 +42,8 @@ TEST(SetupQuestion, TheUninstallQuestionShowsAWholeLongFolder) {
   // "InstallPath" of 150 characters; the game folder below it.
   std::string installPath = "C:\\games\\";
   for (int i = 0; installPath.size() < 150; ++i) installPath += "library" + std::to_string(i) + "\\";
-  installPath.resize(149);
-  installPath += "\\";
+  installPath.resize(148);
+  installPath += "x\\";
   ASSERT_EQ(installPath.size(), 150u);
   const std::string folder = installPath + "vdm_q_t";
   for (const bool present : {true, false}) {

@@ -1,15 +1,19 @@
 #include "SetupSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,30 +32,6 @@ namespace vdmq::setup::test {
 namespace {
 
 constexpr const char* kProductKey = "Software\\NAVIRO Veldmark\\Veldmark Q Try";
-
-// Sets or clears a folder's immutable flag; false when the file system or the user cannot.
-bool SetImmutable(const std::string& native, bool on) {
-  const int fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (ok) {
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  close(fd);
-  return ok;
-}
-
-// True when a file can be created in the folder (it is deleted again).
-bool CanAddTo(const std::string& native) {
-  const std::string probe = native + "/.probe";
-  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe.c_str());
-  return true;
-}
 
 // The test process's own mount namespace, whose mounts no other process sees and which go with
 // the process; made once. (Only the test's thread moves into it; the runs are on that thread.)
@@ -145,6 +125,7 @@ int TSetupRun::Run(bool bindFails) {
 // ---------------------------------------------------------------- sandbox
 
 TSetupSandbox::TSetupSandbox() {
+  chmod(sys.Root().c_str(), 0755);  // made 0700; the player's runs need to reach it
   sys.process->SetProgramFile("C:\\medium\\SETUP");
   Write("C:\\medium\\SETUP", "the setup program", 0755);
   Write("C:\\medium\\qinst_t\\inst.exe", "the installer", 0755);
@@ -170,10 +151,7 @@ TSetupSandbox::TSetupSandbox() {
 
 TSetupSandbox::~TSetupSandbox() {
   for (auto m = mounts_.rbegin(); m != mounts_.rend(); ++m) umount2(m->c_str(), MNT_DETACH);
-  for (const std::string& folder : unwritable_) {
-    SetImmutable(folder, false);
-    chmod(folder.c_str(), 0755);
-  }
+  for (const std::string& folder : outside_) std::filesystem::remove_all(folder);
 }
 
 void TSetupSandbox::WriteNative(const std::string& native, const std::string& bytes, unsigned mode) const {
@@ -182,15 +160,86 @@ void TSetupSandbox::WriteNative(const std::string& native, const std::string& by
   chmod(native.c_str(), mode);
 }
 
-bool TSetupSandbox::MakeUnwritable(const std::string& gamePath) {
-  const std::string folder = Native(gamePath);
-  unwritable_.push_back(folder);
-  chmod(folder.c_str(), 0555);
-  if (CanAddTo(folder) && (!SetImmutable(folder, true) || CanAddTo(folder))) {
-    cannot = "the system here lets the user write any folder";
+bool TSetupSandbox::GiveToOther(const std::string& gamePath) {
+  if (geteuid() != 0) {
+    cannot = "another account's folder needs the superuser";
     return false;
   }
+  others_.push_back(Native(gamePath));
+  chmod(others_.back().c_str(), 0755);
   return true;
+}
+
+std::string TSetupSandbox::OutsideFolder(const std::string& inside) {
+  std::string folder = inside + "/vdmq-setup-XXXXXX";
+  if (!mkdtemp(folder.data())) {
+    cannot = "no folder in " + inside + ": " + std::strerror(errno);
+    return {};
+  }
+  chmod(folder.c_str(), 0755);
+  outside_.push_back(folder);
+  return folder;
+}
+
+void TSetupSandbox::AsPlayer(const std::function<void()>& body) {
+  if (geteuid() != 0) return body();
+  const auto handOver = [this](const std::string& root) {
+    EXPECT_EQ(lchown(root.c_str(), kPlayerId, kPlayerId), 0) << root;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+      if (std::ranges::find(others_, it->path().string()) == others_.end()) {
+        EXPECT_EQ(lchown(it->path().c_str(), kPlayerId, kPlayerId), 0) << it->path();
+      }
+    }
+    EXPECT_FALSE(ec) << root << ": " << ec.message();
+  };
+  handOver(sys.Root());
+  for (const std::string& folder : outside_) handOver(folder);
+
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The child: its failures are collected and sent to the parent, one NUL-ended record each.
+    std::string report;
+    {
+      ::testing::TestPartResultArray results;
+      const ::testing::ScopedFakeTestPartResultReporter collect(&results);
+      if (setgroups(0, nullptr) != 0 || setgid(kPlayerId) != 0 || setuid(kPlayerId) != 0) {
+        ADD_FAILURE() << "cannot become the player: " << std::strerror(errno);
+      } else {
+        try {
+          body();
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << "exception: " << e.what();
+        }
+      }
+      for (int i = 0; i < results.size(); ++i) {
+        const ::testing::TestPartResult& r = results.GetTestPartResult(i);
+        if (!r.failed()) continue;
+        report += std::string(r.file_name() ? r.file_name() : "?") + '\n' + std::to_string(r.line_number()) + '\n' +
+                  r.message() + '\0';
+      }
+    }
+    const bool sent = write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(sent ? 0 : 3);
+  }
+  close(fds[1]);
+  std::string report;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player's run ended with wait status " << status;
+  for (size_t at = 0, end; (end = report.find('\0', at)) != std::string::npos; at = end + 1) {
+    const std::string record = report.substr(at, end - at);
+    const size_t a = record.find('\n'), b = record.find('\n', a + 1);
+    ADD_FAILURE_AT(record.substr(0, a).c_str(), std::atoi(record.substr(a + 1, b - a - 1).c_str()))
+        << "as the player: " << record.substr(b + 1);
+  }
 }
 
 bool TSetupSandbox::BindMount(const std::string& from, const std::string& to) {

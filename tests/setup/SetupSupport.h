@@ -61,7 +61,7 @@ class TSetupRun {
 class TSetupSandbox {
  public:
   TSetupSandbox();
-  // Undoes what MakeUnwritable and BindMount did, so that the sandbox can go.
+  // Undoes what BindMount and OutsideFolder did.
   ~TSetupSandbox();
   TSetupSandbox(const TSetupSandbox&) = delete;
   TSetupSandbox& operator=(const TSetupSandbox&) = delete;
@@ -75,10 +75,20 @@ class TSetupSandbox {
   void Link(const std::string& gamePath, const std::string& nativeTarget) const;
   // Writes a file at a native path (any bytes in its name), creating its folders.
   void WriteNative(const std::string& native, const std::string& bytes, unsigned mode = 0644) const;
-  // Makes the system refuse to add or delete entries of a folder (a game path): its write
-  // permission goes, and for the superuser, whom permissions do not stop, it becomes immutable.
-  // False, with the reason in `cannot`, when the system here cannot be made to refuse.
-  bool MakeUnwritable(const std::string& gamePath);
+  // Runs body as the player, whom the system's permissions stop: when the tests run as the
+  // superuser, in a child process that takes the unprivileged account kPlayerId after the sandbox
+  // (and the folders of OutsideFolder) was handed to it, all but what GiveToOther keeps; otherwise
+  // here. The child's failures are reported here; what it changed in memory (the registry, the
+  // programs started) stays in the child, so the body checks that itself.
+  void AsPlayer(const std::function<void()>& body);
+  static constexpr unsigned kPlayerId = 65534;
+  // Keeps a folder (a game path) another account's, one the player may neither write nor change:
+  // the superuser's, mode 0755. False, with the reason in `cannot`, when the tests do not run as
+  // the superuser.
+  bool GiveToOther(const std::string& gamePath);
+  // A fresh folder (native, mode 0755) of the test's own inside a native folder outside the sandbox
+  // ("/dev/shm"), removed with the sandbox; "", with the reason in `cannot`, when it cannot be made.
+  std::string OutsideFolder(const std::string& inside);
   // Mounts the native folder `from` at the native folder `to` as well (a bind mount), in a mount
   // namespace of the test's own, so that nothing outside the test sees it. Needs the superuser:
   // false, with the reason in `cannot`, when it cannot be done.
@@ -99,7 +109,7 @@ class TSetupSandbox {
                               const std::vector<std::string>& allowed) const;
 
  private:
-  std::vector<std::string> unwritable_, mounts_;  // native paths
+  std::vector<std::string> others_, mounts_, outside_;  // native paths
 };
 
 // The product's title and the native sandbox paths of its shell entries.

@@ -289,7 +289,7 @@ TEST_F(HostileTree, FindAllLeavesOutAndReportsNamesNoGamePathCanName) {
 
 // The tree changes while it is walked: a folder or a file is swapped for a link to the outside
 // just before the walk acts on it, in the source or in the copy. Nothing outside the two trees is
-// read, written or deleted.
+// read, written or deleted, nor made writable as the read-only folders the deletion empties are.
 TEST_F(Files, ChangesDuringTheWalkNeverReachOutside) {
   const std::string tree = Native("C:\\tree"), dest = Native("C:\\dest"), outside = Native("C:\\outside");
   fakes.WriteFile("C:\\outside\\secret", "secret");
@@ -320,6 +320,7 @@ TEST_F(Files, ChangesDuringTheWalkNeverReachOutside) {
     fakes.WriteFile("C:\\tree\\sub\\file", "f");
     fakes.WriteFile("C:\\tree\\sub\\inner\\x", "x");
     fakes.WriteFile("C:\\tree\\top", "t");
+    for (const std::string& folder : {outside, tree + "/sub", tree + "/sub/inner"}) chmod(folder.c_str(), 0555);
     const auto before = Without(Without(Listing(fakes.Root()), "/c/tree"), "/c/dest");
     fakes.files->SetTreeEntryHook([&](const std::string& path) {
       if (path == c.when) c.change();
