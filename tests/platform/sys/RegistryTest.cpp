@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/sys/Services.h"
+#include "support/HeldLock.h"
 #include "support/NoWaitGuard.h"
 
 using namespace vdmq;
@@ -297,18 +297,6 @@ std::string Describe(const std::string& path) {
   return "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
 }
 
-// Holds the lock of a registry file as another program would, while it lives.
-struct THeldLock {
-  int fd = -1;
-  void Take(const std::string& file) {
-    fd = open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-  }
-  ~THeldLock() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 // A registry file that is a link to a dotfile is read and changed through the link, which stays; a
 // file that cannot be read as ours is left as it stands: a program answers from what it last read,
 // its changes fail, and it says why once on standard error; a pipe at either name holds nothing up.
@@ -316,7 +304,7 @@ struct THeldLock {
 // changes fail and are said once, as are changes that cannot be written.
 TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlone) {
   enum EOutcome { kThroughTheLink, kLeftAlone, kNewFileBlocked, kLocked };
-  std::unique_ptr<THeldLock> held;
+  std::unique_ptr<test::THeldLock> held;
   struct TCase {
     const char* name;
     EOutcome outcome;
@@ -371,8 +359,8 @@ TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlon
        [](const std::string& file, const std::string&) { ASSERT_EQ(mkfifo((file + ".new").c_str(), 0600), 0); }},
       {"a lock another program keeps", kLocked, "locked (another program holds",
        [&held](const std::string& file, const std::string&) {
-         held = std::make_unique<THeldLock>();
-         held->Take(file);
+         held = std::make_unique<test::THeldLock>(file + ".lock");
+         ASSERT_TRUE(held->Held());
        }},
   };
   constexpr int kLockWaitMs = 50;
@@ -477,15 +465,15 @@ TEST(RegistryFile, AKeptLockIsWaitedForAWhileInAllAndNotAtAllOnceTheProgramIsToE
   };
   testing::internal::CaptureStderr();
   TFileRegistryStore store(file, 400);
-  auto held = std::make_unique<THeldLock>();
-  held->Take(file);
+  auto held = std::make_unique<test::THeldLock>(file + ".lock");
+  ASSERT_TRUE(held->Held());
   auto took = readUnderTheLock(store);
   EXPECT_GE(took, 400ms);
   EXPECT_LT(took, 4s) << "not 400 ms for every value";
   held.reset();
   EXPECT_TRUE(store.WriteValue(kOptionsKey, "PCM", TRegValue::Integer(1)));
-  held = std::make_unique<THeldLock>();
-  held->Take(file);
+  held = std::make_unique<test::THeldLock>(file + ".lock");
+  ASSERT_TRUE(held->Held());
   EXPECT_GE(readUnderTheLock(store), 400ms) << "the whole wait again";
   {
     const TEndSignals signals([] {});
