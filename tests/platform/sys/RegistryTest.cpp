@@ -205,81 +205,53 @@ TEST(RegistryFile, IsSharedBetweenProgramsAndSurvivesReopening) {
   EXPECT_EQ(st.st_mode & 077, 0u);  // private to the user
 }
 
-// Mounts a small file system at the folder, in a mount namespace of the test's own (so that nothing
-// outlives the test); "" when mounted, else why it cannot be here.
-std::string MountSmallFileSystem(const std::string& folder) {
+// A change that cannot be written (a folder at the new file's name; a full file system, a small one
+// mounted for the test in a mount namespace of its own) fails and is said once on standard error
+// with the reason, and the old file stays byte for byte; once the cause is gone, changes are kept.
+TEST(RegistryFile, AFailedWriteKeepsTheOldFileAndIsSaidOnce) {
+  TScratch dir;
+  const std::string folder = dir / "cfg", file = folder + "/registry";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::string small;  // why no small file system can be had, "" when it is mounted at the folder
   if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
-    return std::string("a small file system cannot be mounted here (") + std::strerror(errno) + ")";
+    small = std::strerror(errno);
   }
-  return "";
-}
-
-// Fills the file system of the file's folder; "" when full.
-std::string Fill(const std::string& file) {
-  const int fd = open((file + ".fill").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  const std::string block(4096, 'x');
-  while (fd >= 0 && write(fd, block.data(), block.size()) > 0) {
-  }
-  const int error = errno;
-  if (fd >= 0) close(fd);
-  return error == ENOSPC ? "" : std::string("the file system did not fill (") + std::strerror(error) + ")";
-}
-
-// A change that cannot be written (something other than a file at the new file's name, a full file
-// system) fails and is said once on standard error with the reason, and the old file stays byte for
-// byte; once the cause is gone, changes are kept again.
-TEST(RegistryFile, AFailedWriteKeepsTheOldFileAndIsSaidOnce) {
-  struct TCase {
-    const char* name;
-    const char* why;                                         // the reason told
-    std::function<std::string(const std::string&)> prepare;  // on the folder: "" or why not here
-    std::function<std::string(const std::string&)> block;    // on the file: "" or why not here
-    std::function<void(const std::string&)> unblock;
-  } cases[] = {
-      {"a folder at registry.new", "something other than a file stands at ",
-       [](const std::string&) { return std::string(); },
-       [](const std::string& file) {
-         return mkdir((file + ".new").c_str(), 0700) == 0 ? std::string() : std::strerror(errno);
-       },
-       [](const std::string& file) { rmdir((file + ".new").c_str()); }},
-      {"a full file system", "writing ", MountSmallFileSystem, Fill,
-       [](const std::string& file) { unlink((file + ".fill").c_str()); }},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TScratch dir;
-    const std::string folder = dir / "cfg";
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    if (const std::string why = c.prepare(folder); !why.empty()) {
-      std::printf("%s: skipped, as %s\n", c.name, why.c_str());
+  ASSERT_TRUE(TFileRegistryStore(file).CreateKey(kOptionsKey));
+  ASSERT_TRUE(TFileRegistryStore(file).WriteValue(kOptionsKey, "BGM", TRegValue::Integer(1)));
+  const std::string before = test::Read(file), fill = file + ".fill";
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "a full file system" : "a folder at registry.new");
+    if (full && !small.empty()) {
+      std::printf("a full file system: skipped, as none can be mounted here (%s)\n", small.c_str());
       continue;
     }
-    const std::string file = folder + "/registry";
+    if (full) {
+      std::ofstream(fill) << std::string(64 << 10, 'x');  // as much as fits
+    } else {
+      ASSERT_EQ(mkdir((file + ".new").c_str(), 0700), 0);
+    }
     TFileRegistryStore store(file);
     TRegistry reg(store);
-    ASSERT_TRUE(reg.OpenKey(kOptionsKey, true));
-    reg.WriteInteger("BGM", 1);
-    const std::string before = test::Read(file);
-    ASSERT_FALSE(before.empty());
-    if (const std::string why = c.block(file); !why.empty()) {
-      ADD_FAILURE() << why;
-    } else {
-      testing::internal::CaptureStderr();
-      EXPECT_EQ(ErrorText([&] { reg.WriteInteger("BGM", 0); }), "Failed to set data for 'BGM'");
-      EXPECT_FALSE(reg.DeleteKey("\\Software"));
-      const std::string told = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(test::Read(file), before);
-      EXPECT_EQ(reg.ReadInteger("BGM"), 1);
-      EXPECT_EQ(told.rfind("vdmq: the registry file " + file + " cannot be written (" + c.why + file + ".new", 0), 0u)
-          << told;
-      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
-      c.unblock(file);
-    }
+    ASSERT_TRUE(reg.OpenKey(kOptionsKey, false));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ErrorText([&] { reg.WriteInteger("BGM", 0); }), "Failed to set data for 'BGM'");
+    EXPECT_FALSE(reg.DeleteKey("\\Software"));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(test::Read(file), before);
+    EXPECT_EQ(told.rfind("vdmq: the registry file " + file + " cannot be written (" +
+                             (full ? "writing " + file + ".new: No space left on device)"
+                                   : "something other than a file stands at " + file + ".new)"),
+                         0),
+              0u)
+        << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    full ? unlink(fill.c_str()) : rmdir((file + ".new").c_str());
     reg.WriteInteger("BGM", 0);
     EXPECT_EQ(TFileRegistryStore(file).ReadValue(kOptionsKey, "BGM"), TRegValue::Integer(0));
-    umount2(folder.c_str(), MNT_DETACH);  // a plain folder for the other cases
+    reg.WriteInteger("BGM", 1);
   }
+  if (small.empty()) umount2(folder.c_str(), MNT_DETACH);
 }
 
 // What stands at a path: a link's target, the kind of anything else, or a file's size and bytes.
