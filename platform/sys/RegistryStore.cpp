@@ -9,14 +9,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/base/Sjis.h"
+#include "platform/sys/EndSignals.h"
 #include "platform/sys/PathMapper.h"
 #include "platform/sys/RegularFile.h"
 
@@ -259,6 +262,19 @@ std::string EnvFolder(const char* name, const std::string& fallback) {
   return (v && *v == '/') ? std::string(v) : fallback;
 }
 
+// True when a line of the text is the header line the store writes.
+bool HasHeaderLine(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line == kFileHeader) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
 bool MakeFolders(const std::string& path) {
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
@@ -483,7 +499,8 @@ std::string TFileRegistryStore::DefaultFilePath() {
 }
 
 TFileRegistryStore::TFileRegistryStore() : TFileRegistryStore(DefaultFilePath()) {}
-TFileRegistryStore::TFileRegistryStore(std::string filePath) : path_(std::move(filePath)) {}
+TFileRegistryStore::TFileRegistryStore(std::string filePath, int lockWaitMs)
+    : path_(std::move(filePath)), lockWaitMs_(lockWaitMs), waitLeftMs_(lockWaitMs) {}
 
 void TFileRegistryStore::Begin() {
   const size_t slash = path_.rfind('/');
@@ -492,8 +509,50 @@ void TFileRegistryStore::Begin() {
   // by renames, so it cannot carry the lock. Without a lock file of ours (something else stands at
   // its name) the store works unlocked, as on a file system without locks.
   lockFd_ = OpenRegularFile(path_ + ".lock", O_RDWR | O_CREAT, 0600);
-  if (lockFd_ >= 0) flock(lockFd_, LOCK_EX);
+  const bool locked = lockFd_ < 0 || Lock();
   Load();
+  if (!locked) {
+    // Another program may be changing the file: it is read as it stands and never written.
+    writable_ = false;
+    Tell(tbLock, "another program holds " + path_ + ".lock");
+  }
+}
+
+bool TFileRegistryStore::Lock() {
+  using namespace std::chrono;
+  const auto start = steady_clock::now();
+  // A program of ours holds the lock for one read and write: the first looks come quickly.
+  microseconds pause{100};
+  for (;;) {
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+      waitLeftMs_ = lockWaitMs_;
+      return true;
+    }
+    if (errno == EINTR) continue;
+    // A file system without locks: the store works unlocked, as without a lock file.
+    if (errno != EWOULDBLOCK) return true;
+    const auto waited = static_cast<int>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+    if (EndRequest() != 0 || waited >= waitLeftMs_) {
+      waitLeftMs_ = std::max(0, waitLeftMs_ - waited);
+      return false;
+    }
+    std::this_thread::sleep_for(std::min<microseconds>(pause, milliseconds(waitLeftMs_ - waited)));
+    pause = std::min<microseconds>(pause * 2, milliseconds(10));
+  }
+}
+
+void TFileRegistryStore::Tell(ETrouble trouble, const std::string& why) {
+  if (told_[trouble]) return;
+  told_[trouble] = true;
+  static const char* const verbs[] = {"read", "locked", "written"};
+  static const char* const outcomes[] = {
+      "it is left as it is, and settings are not saved",
+      "it is read as it stands, and settings are not saved while the lock is held",
+      "it is left as it was, and the change is not saved",
+  };
+  std::fprintf(stderr, "vdmq: the registry file %s cannot be %s (%s): %s\n", path_.c_str(), verbs[trouble], why.c_str(),
+               outcomes[trouble]);
+  std::fflush(stderr);
 }
 
 void TFileRegistryStore::Load() {
@@ -542,21 +601,27 @@ void TFileRegistryStore::Load() {
     // What cannot be read is never replaced: the tree stays as this program last read it (empty
     // at the start), and changes stay out of the file.
     target_.clear();
-    if (!told_) {
-      told_ = true;
-      std::fprintf(stderr,
-                   "vdmq: the registry file %s cannot be read (%s): it is left as it is, and settings are not saved\n",
-                   path_.c_str(), why.c_str());
-      std::fflush(stderr);
-    }
+    Tell(tbRead, why);
     return;
   }
-  root_ = Parse(text);
+  TRegKey read = Parse(text);
+  if (!text.empty() && read.subkeys.empty() && !HasHeaderLine(text)) {
+    // Not a registry of ours (another program's file at the name, say): kept as it stands.
+    target_.clear();
+    Tell(tbRead, "no line of it is a registry's");
+    return;
+  }
+  root_ = std::move(read);
   writable_ = true;
 }
 
 bool TFileRegistryStore::End(bool changed) {
-  const bool ok = !changed || (writable_ && Save());
+  bool ok = !changed;
+  if (changed && writable_) {
+    std::string why;
+    ok = Save(why);
+    if (!ok) Tell(tbWrite, why);
+  }
   if (lockFd_ >= 0) {
     flock(lockFd_, LOCK_UN);
     close(lockFd_);
@@ -565,33 +630,58 @@ bool TFileRegistryStore::End(bool changed) {
   return ok;
 }
 
-bool TFileRegistryStore::Save() {
+bool TFileRegistryStore::Save(std::string& why) {
   const std::string text = Serialize(root_);
   // A file this store could not read back is not written.
-  if (text.size() > kMaxFileSize || target_.empty()) return false;
+  if (target_.empty()) {
+    why = "it was not read";
+    return false;
+  }
+  if (text.size() > kMaxFileSize) {
+    why = "it would be larger than " + std::to_string(kMaxFileSize >> 20) + " MiB";
+    return false;
+  }
   // The new file is made beside the file it replaces (a link's target in the target's folder), so
   // that the rename stays within one folder and a link stays a link. A leftover of an earlier write
   // that ended halfway is ours to remove; anything else at the name stays and fails the write.
   const std::string temp = target_ + ".new";
   struct stat st;
-  if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(temp.c_str());
+  if (lstat(temp.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      why = "something other than a file stands at " + temp;
+      return false;
+    }
+    unlink(temp.c_str());
+  }
   const int fd = OpenRegularFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    why = "making " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  // The new file goes again when it cannot be written whole (a full disc) or put in place.
+  const auto failed = [&](const char* doing, int error) {
+    unlink(temp.c_str());
+    why = doing + temp + ": " + std::strerror(error);
+    return false;
+  };
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
       close(fd);
-      unlink(temp.c_str());
-      return false;
+      return failed("writing ", error);
     }
     done += static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0 || close(fd) != 0 || rename(temp.c_str(), target_.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
+  if (fsync(fd) != 0) {
+    const int error = errno;
+    close(fd);
+    return failed("writing ", error);
   }
+  if (close(fd) != 0) return failed("writing ", errno);
+  if (rename(temp.c_str(), target_.c_str()) != 0) return failed("renaming ", errno);
   const size_t slash = target_.rfind('/');
   if (slash != std::string::npos) {
     const int dir = open(slash == 0 ? "/" : target_.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

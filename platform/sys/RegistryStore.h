@@ -104,14 +104,22 @@ class TTreeRegistryStore : public TRegistryStore {
 // program), and every change writes a new file beside it and renames it over the old one. A file
 // that is a link to a regular file is read through the link, and a change replaces the link's
 // target (the new file made beside the target), so the link stays. A file that exists but cannot be
-// read as a registry (not a regular file, unreadable, larger than the store's limit) is never
-// replaced: the store answers from the tree it last read (empty when it never read one), every
-// change fails, and the first such file is reported once on standard error.
+// read as a registry (not a regular file, unreadable, larger than the store's limit, or a file of
+// which no line is a registry's) is never replaced: the store answers from the tree it last read
+// (empty when it never read one), every change fails, and the first such file is reported once on
+// standard error.
+//
+// The lock is waited for at most lockWaitMs in all while another program holds it, and not at all
+// once the program is asked to end (EndRequest). An operation that cannot have it reads the file
+// without it (every write replaces the file whole, so any read sees one whole file) and refuses
+// changes; having the lock again gives the whole wait back. A lock held too long and a change that
+// cannot be written are each reported once on standard error, the old file left as it was.
 class TFileRegistryStore : public TTreeRegistryStore {
  public:
+  static constexpr int kLockWaitMs = 3000;
   // The default file: $XDG_CONFIG_HOME/vdmq/registry (~/.config when XDG_CONFIG_HOME is unset).
   TFileRegistryStore();
-  explicit TFileRegistryStore(std::string filePath);
+  explicit TFileRegistryStore(std::string filePath, int lockWaitMs = kLockWaitMs);
   const std::string& FilePath() const { return path_; }
   static std::string DefaultFilePath();
 
@@ -121,13 +129,21 @@ class TFileRegistryStore : public TTreeRegistryStore {
   std::string ShellFolder(std::string_view name) override;
 
  private:
+  // Takes the lock within what is left of the wait; false when another program holds it.
+  bool Lock();
   // Reads the file into the tree (see the class comment).
   void Load();
-  bool Save();
+  // Writes the tree; false with the reason when the file cannot be replaced.
+  bool Save(std::string& why);
+  // Says on standard error, once per kind of trouble, what happens to the file and why.
+  enum ETrouble { tbRead, tbLock, tbWrite, tbCount };
+  void Tell(ETrouble trouble, const std::string& why);
   std::string path_;
   std::string target_;     // the regular file the last read read (a link's target), "" when none
-  bool writable_ = false;  // the last read found the file readable or missing
-  bool told_ = false;      // the unreadable file was reported
+  bool writable_ = false;  // the last read found the file readable or missing, under the lock
+  bool told_[tbCount] = {};
+  int lockWaitMs_;
+  int waitLeftMs_;  // what is left of the lock's wait until the lock is had again
   int lockFd_ = -1;
 };
 

@@ -39,6 +39,7 @@
 #include "support/DisplayTools.h"
 #include "support/Golden.h"
 #include "support/GoldenArchive.h"
+#include "support/HeldLock.h"
 #include "support/Scratch.h"
 #include "support/VirtualDisplay.h"
 #include "support/Waiting.h"
@@ -636,6 +637,47 @@ TEST_F(RealProgram, APipeAtASaveSlotAndAtTheRegistryHoldsNothingUp) {
   const size_t at = end.err.find(told);
   EXPECT_NE(at, std::string::npos) << end.err;
   EXPECT_EQ(end.err.find(told, at + 1), std::string::npos) << "said once: " << end.err;
+}
+
+// Another program keeps the registry's lock (a hung copy, a backup tool): SIGTERM ends the game's
+// wait for it within a second, with status 0; without a signal the window comes after the wait,
+// which is said once on standard error, and SIGTERM then ends the game as quickly, its end not
+// waiting again. The registry file stays as it was.
+TEST_F(RealProgram, AKeptRegistryLockHoldsTheStartAFewSecondsAtMost) {
+  if (!testing::TVirtualDisplay::Ensure()) GTEST_SKIP() << "no X display and no Xvfb";
+  CopyDataSet();
+  const std::string registry = scratch_ / "config/vdmq/registry";
+  ASSERT_TRUE(TFileRegistryStore(registry).CreateKey("SOFTWARE\\NAVIRO Veldmark\\Veldmark Q Try\\system"));
+  std::ifstream in(registry, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  const test::THeldLock held(registry + ".lock");
+  ASSERT_TRUE(held.Held());
+  const TDisplayTools display(testing::TVirtualDisplay::Name());
+  const std::string told = "the registry file " + registry + " cannot be locked (another program holds";
+  for (const bool signal : {true, false}) {
+    SCOPED_TRACE(signal ? "SIGTERM in the wait" : "no signal");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t game = Spawn({display.DisplayVariable(), "SDL_AUDIODRIVER=dummy"});
+    ASSERT_GT(game, 0);
+    if (signal) {
+      EXPECT_TRUE(WaitUntil([&] { return test::HasOpen(game, registry + ".lock"); })) << "no wait for the lock";
+    } else {
+      EXPECT_NE(display.WindowOf(game), "") << "no window";
+      std::printf(
+          "the window came %lld ms after the start\n",
+          static_cast<long long>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+    }
+    kill(game, SIGTERM);
+    const TExit end = Wait(game);
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_LT(end.took, 1s) << "the options' write at the end waits no more";
+    const size_t at = end.err.find(told);
+    EXPECT_NE(at, std::string::npos) << end.err;
+    EXPECT_EQ(end.err.find(told, at + 1), std::string::npos) << "said once: " << end.err;
+    std::ifstream after(registry, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), before);
+  }
 }
 
 // Resident memory of a process in kB (0 when it cannot be read).

@@ -27,6 +27,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/sys/RegistryStore.h"
 #include "setup/SetupForm.h"
+#include "support/HeldLock.h"
 #include "support/Scratch.h"
 #include "support/Waiting.h"
 #include "support/WindowManagerDisplay.h"
@@ -87,7 +88,9 @@ class SetupWindow : public ::testing::Test {
     display_.reset();
   }
   // Starts SETUP, its errors into errFile when one is given; its window ("" when none came).
-  std::string Start(const std::string& errFile = "") {
+  std::string Start(const std::string& errFile = "") { return Spawn(errFile) ? display_->WindowOf(pid_) : ""; }
+  // Starts SETUP without waiting for its window; false when it cannot.
+  bool Spawn(const std::string& errFile = "") {
     std::vector<std::string> env = {display_->DisplayVariable(),
                                     "SDL_AUDIODRIVER=dummy",
                                     "XDG_RUNTIME_DIR=" + scratch_ / "runtime",
@@ -108,8 +111,7 @@ class SetupWindow : public ::testing::Test {
     char* argv[] = {program.data(), nullptr};
     const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {};
-    return display_->WindowOf(pid_);
+    return spawned == 0;
   }
   // Waits until the window shows the picture; the last picture.
   TPixmap WaitForPicture(const std::string& window, const TPixmap& want) const {
@@ -251,6 +253,41 @@ TEST_F(SetupWindow, TheDisplayGoingAwayEndsItAtOnceWithStatusOne) {
   setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
   EXPECT_EQ(TLinuxMutexService().Open("VDM_Q SETUP"), nullptr) << "the lock stayed";
   unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Another program keeps the registry's lock (a hung game, a backup tool): SIGTERM ends SETUP's
+// wait for it within a second; without a signal the dialog comes after the wait, which is said
+// once on standard error. The registry file stays as it was.
+TEST_F(SetupWindow, AKeptRegistryLockHoldsTheStartAFewSecondsAtMost) {
+  const std::string registry = scratch_ / "config/vdmq/registry";
+  ASSERT_TRUE(TFileRegistryStore(registry).CreateKey("Software\\NAVIRO Veldmark\\Veldmark Q Try"));
+  const auto read = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string before = read(registry);
+  const vdmq::test::THeldLock held(registry + ".lock");
+  ASSERT_TRUE(held.Held());
+  const std::string told = "the registry file " + registry + " cannot be locked (another program holds";
+  for (const bool signal : {true, false}) {
+    SCOPED_TRACE(signal ? "SIGTERM in the wait" : "no signal");
+    const std::string errFile = scratch_ / "stderr.txt";
+    if (signal) {
+      ASSERT_TRUE(Spawn(errFile));
+      EXPECT_TRUE(testing::WaitUntil([&] { return vdmq::test::HasOpen(pid_, registry + ".lock"); }));
+    } else {
+      EXPECT_EQ(ComparePixmaps(WaitForPicture(Start(errFile), Dialog().focused), Dialog().focused), 0);
+    }
+    kill(pid_, SIGTERM);
+    const testing::TChildEnd end = testing::WaitForEnd(std::exchange(pid_, -1));
+    EXPECT_EQ(end.status, 0) << "signal " << end.signal;
+    EXPECT_LT(end.took, 1s);
+    const std::string err = read(errFile);
+    const size_t at = err.find(told);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(told, at + 1), std::string::npos) << "said once: " << err;
+    EXPECT_EQ(read(registry), before);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -14,9 +21,11 @@
 #include "platform/base/GameError.h"
 #include "platform/base/Sjis.h"
 #include "platform/sys/Drives.h"
+#include "platform/sys/EndSignals.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/RegistryStore.h"
 #include "platform/sys/Services.h"
+#include "support/HeldLock.h"
 #include "support/NoWaitGuard.h"
 
 using namespace vdmq;
@@ -196,25 +205,53 @@ TEST(RegistryFile, IsSharedBetweenProgramsAndSurvivesReopening) {
   EXPECT_EQ(st.st_mode & 077, 0u);  // private to the user
 }
 
-TEST(RegistryFile, AFailedWriteKeepsTheOldFileAndReportsTheError) {
+// A change that cannot be written (a folder at the new file's name; a full file system, a small one
+// mounted for the test in a mount namespace of its own) fails and is said once on standard error
+// with the reason, and the old file stays byte for byte; once the cause is gone, changes are kept.
+TEST(RegistryFile, AFailedWriteKeepsTheOldFileAndIsSaidOnce) {
   TScratch dir;
-  const std::string file = dir / "registry";
-  TFileRegistryStore store(file);
-  TRegistry reg(store);
-  ASSERT_TRUE(reg.OpenKey(kOptionsKey, true));
-  reg.WriteInteger("BGM", 1);
-  const std::string before = test::Read(file);
-  ASSERT_FALSE(before.empty());
-
-  // The new file cannot be written (its name is taken by a folder): nothing changes.
-  ASSERT_EQ(mkdir((file + ".new").c_str(), 0700), 0);
-  EXPECT_EQ(ErrorText([&] { reg.WriteInteger("BGM", 0); }), "Failed to set data for 'BGM'");
-  EXPECT_FALSE(reg.DeleteKey("\\Software"));
-  EXPECT_EQ(test::Read(file), before);
-  EXPECT_EQ(reg.ReadInteger("BGM"), 1);
-  rmdir((file + ".new").c_str());
-  reg.WriteInteger("BGM", 0);
-  EXPECT_EQ(reg.ReadInteger("BGM"), 0);
+  const std::string folder = dir / "cfg", file = folder + "/registry";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::string small;  // why no small file system can be had, "" when it is mounted at the folder
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+    small = std::strerror(errno);
+  }
+  ASSERT_TRUE(TFileRegistryStore(file).CreateKey(kOptionsKey));
+  ASSERT_TRUE(TFileRegistryStore(file).WriteValue(kOptionsKey, "BGM", TRegValue::Integer(1)));
+  const std::string before = test::Read(file), fill = file + ".fill";
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "a full file system" : "a folder at registry.new");
+    if (full && !small.empty()) {
+      std::printf("a full file system: skipped, as none can be mounted here (%s)\n", small.c_str());
+      continue;
+    }
+    if (full) {
+      std::ofstream(fill) << std::string(64 << 10, 'x');  // as much as fits
+    } else {
+      ASSERT_EQ(mkdir((file + ".new").c_str(), 0700), 0);
+    }
+    TFileRegistryStore store(file);
+    TRegistry reg(store);
+    ASSERT_TRUE(reg.OpenKey(kOptionsKey, false));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ErrorText([&] { reg.WriteInteger("BGM", 0); }), "Failed to set data for 'BGM'");
+    EXPECT_FALSE(reg.DeleteKey("\\Software"));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(test::Read(file), before);
+    EXPECT_EQ(told.rfind("vdmq: the registry file " + file + " cannot be written (" +
+                             (full ? "writing " + file + ".new: No space left on device)"
+                                   : "something other than a file stands at " + file + ".new)"),
+                         0),
+              0u)
+        << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    full ? unlink(fill.c_str()) : rmdir((file + ".new").c_str());
+    reg.WriteInteger("BGM", 0);
+    EXPECT_EQ(TFileRegistryStore(file).ReadValue(kOptionsKey, "BGM"), TRegValue::Integer(0));
+    reg.WriteInteger("BGM", 1);
+  }
+  if (small.empty()) umount2(folder.c_str(), MNT_DETACH);
 }
 
 // What stands at a path: a link's target, the kind of anything else, or a file's size and bytes.
@@ -235,12 +272,15 @@ std::string Describe(const std::string& path) {
 // A registry file that is a link to a dotfile is read and changed through the link, which stays; a
 // file that cannot be read as ours is left as it stands: a program answers from what it last read,
 // its changes fail, and it says why once on standard error; a pipe at either name holds nothing up.
+// A lock that another program keeps is waited for a while: the file is then read without it, and
+// changes fail and are said once, as are changes that cannot be written.
 TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlone) {
-  enum EOutcome { kThroughTheLink, kLeftAlone, kNewFileBlocked };
+  enum EOutcome { kThroughTheLink, kLeftAlone, kNewFileBlocked, kLocked };
+  std::unique_ptr<test::THeldLock> held;
   struct TCase {
     const char* name;
     EOutcome outcome;
-    const char* why;  // the reason told on standard error
+    const char* why;  // the trouble told on standard error: "read (reason" and the like
     std::function<void(const std::string& file, const std::string& dir)> make;
   } cases[] = {
       {"a link to a dotfile", kThroughTheLink, "",
@@ -249,39 +289,57 @@ TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlon
          ASSERT_EQ(rename(file.c_str(), (dir + "/dots/vdmq-registry").c_str()), 0);
          ASSERT_EQ(symlink("../../dots/vdmq-registry", file.c_str()), 0);  // relative, as dotfile tools make them
        }},
-      {"a folder", kLeftAlone, "not a regular file",
+      {"a folder", kLeftAlone, "read (not a regular file",
        [](const std::string& file, const std::string&) {
          ASSERT_EQ(unlink(file.c_str()), 0);
          ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
        }},
-      {"an unreadable file", kLeftAlone, "Permission denied",
+      {"an unreadable file", kLeftAlone, "read (Permission denied",
        [](const std::string& file, const std::string&) { ASSERT_EQ(chmod(file.c_str(), 0), 0); }},
-      {"a file of 17 MB", kLeftAlone, "larger than 16 MiB",
+      {"a file of 17 MB", kLeftAlone, "read (larger than 16 MiB",
        [](const std::string& file, const std::string&) {
          std::ofstream(file, std::ios::binary | std::ios::app)
              << std::string(17'000'000 - test::Read(file).size(), ';');
        }},
-      {"a pipe", kLeftAlone, "not a regular file",
+      {"a pipe", kLeftAlone, "read (not a regular file",
        [](const std::string& file, const std::string&) {
          ASSERT_EQ(unlink(file.c_str()), 0);
          ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
        }},
-      {"a link to a device", kLeftAlone, "not a regular file",
+      {"a link to a device", kLeftAlone, "read (not a regular file",
        [](const std::string& file, const std::string&) {
          ASSERT_EQ(unlink(file.c_str()), 0);
          ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0);
        }},
-      {"a link to nothing", kLeftAlone, "a link that leads to no file",
+      {"a link to nothing", kLeftAlone, "read (a link that leads to no file",
        [](const std::string& file, const std::string& dir) {
          ASSERT_EQ(unlink(file.c_str()), 0);
          ASSERT_EQ(symlink((dir + "/gone").c_str(), file.c_str()), 0);
        }},
-      {"a pipe at registry.new", kNewFileBlocked, "",
+      {"50 000 random bytes", kLeftAlone, "read (no line of it is a registry's",
+       [](const std::string& file, const std::string&) {
+         std::mt19937 rng(42);
+         std::string bytes(50000, '\0');
+         for (char& b : bytes) b = static_cast<char>(rng());
+         test::Write(file, bytes);
+       }},
+      {"a text file without the header", kLeftAlone, "read (no line of it is a registry's",
+       [](const std::string& file, const std::string&) {
+         test::Write(file, "; notes\nBGM=0\n[unclosed\n\"PCM\"=dword:00000001\n");
+       }},
+      {"a pipe at registry.new", kNewFileBlocked, "written (something other than a file stands at",
        [](const std::string& file, const std::string&) { ASSERT_EQ(mkfifo((file + ".new").c_str(), 0600), 0); }},
+      {"a lock another program keeps", kLocked, "locked (another program holds",
+       [&held](const std::string& file, const std::string&) {
+         held = std::make_unique<test::THeldLock>(file + ".lock");
+         ASSERT_TRUE(held->Held());
+       }},
   };
+  constexpr int kLockWaitMs = 50;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.why) == "Permission denied" && geteuid() == 0) {
+    held.reset();
+    if (std::string(c.why) == "read (Permission denied" && geteuid() == 0) {
       std::printf("%s: skipped, as the superuser reads a file of mode 000\n", c.name);
       continue;
     }
@@ -296,7 +354,7 @@ TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlon
       reg.WriteInteger("BGM", 0);
     }
     // A program that read the file before it changed, and one that starts afterwards.
-    TFileRegistryStore early(file);
+    TFileRegistryStore early(file, kLockWaitMs);
     ASSERT_EQ(early.ReadValue(kProductKey, "InstallPath"), TRegValue::String("C:\\Games\\"));
     c.make(file, dir.Path());
     const std::string before = Describe(file), newBefore = Describe(file + ".new");
@@ -305,7 +363,7 @@ TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlon
 
     testing::internal::CaptureStderr();
     test::TNoWaitGuard guard;
-    TFileRegistryStore late(file);
+    TFileRegistryStore late(file, kLockWaitMs);
     TRegistry reg(late);
     std::optional<TRegValue> installPath, option;
     bool changed = false;
@@ -332,27 +390,74 @@ TEST(RegistryFile, ALinkIsWrittenThroughToItsTargetAndWhatCannotBeReadIsLeftAlon
       EXPECT_NE(test::Read(dotfile).find("TempPath"), std::string::npos) << "the change lands in the target";
       EXPECT_EQ(Describe(dotfile + ".new"), "nothing");
       EXPECT_EQ(told, "");
-    } else if (c.outcome == kNewFileBlocked) {
+      continue;
+    }
+    if (c.outcome == kNewFileBlocked || c.outcome == kLocked) {
+      // Read as it stands, by both programs; no change is kept.
       EXPECT_EQ(installPath, TRegValue::String("C:\\Games\\"));
+      EXPECT_EQ(option, TRegValue::Integer(0));
+      EXPECT_EQ(earlyValue, TRegValue::String("C:\\Games\\"));
       EXPECT_FALSE(changed || earlyChanged);
       EXPECT_TRUE(created) << "an existing key is opened without a change";
-      EXPECT_EQ(Describe(file), before);
-      EXPECT_EQ(told, "");
     } else {
       // The starting program read nothing and changes nothing; the other keeps what it read.
       EXPECT_FALSE(installPath.has_value());
       EXPECT_FALSE(created || earlyChanged);
       EXPECT_EQ(earlyValue, TRegValue::String("C:\\Games\\"));
-      EXPECT_FALSE(earlyTempPath.has_value());
-      EXPECT_EQ(Describe(file), before) << "left as it stands";
-      // Once per program, naming the file and the reason.
-      const std::string line = "vdmq: the registry file " + file + " cannot be read (" + c.why;
-      size_t times = 0;
-      for (size_t at = told.find(line); at != std::string::npos; at = told.find(line, at + 1)) ++times;
-      EXPECT_EQ(times, 2u) << told;
-      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
     }
+    EXPECT_FALSE(earlyTempPath.has_value());
+    EXPECT_EQ(Describe(file), before) << "left as it stands";
+    // Once per program, naming the file and the reason.
+    const std::string line = "vdmq: the registry file " + file + " cannot be " + c.why;
+    size_t times = 0;
+    for (size_t at = told.find(line); at != std::string::npos; at = told.find(line, at + 1)) ++times;
+    EXPECT_EQ(times, 2u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
   }
+}
+
+// Another program that keeps the lock is waited for a while in all, not for every value read, and
+// not at all once a termination signal asked the program to end: the values are read as the file
+// stands and changes are refused, said once. The lock had again gives the whole wait back.
+TEST(RegistryFile, AKeptLockIsWaitedForAWhileInAllAndNotAtAllOnceTheProgramIsToEnd) {
+  using namespace std::chrono_literals;
+  TScratch dir;
+  const std::string file = dir / "registry";
+  ASSERT_TRUE(TFileRegistryStore(file).CreateKey(kOptionsKey));
+  ASSERT_TRUE(TFileRegistryStore(file).WriteValue(kOptionsKey, "BGM", TRegValue::Integer(0)));
+  // Twenty values read and a change refused under the kept lock; how long that took.
+  const auto readUnderTheLock = [&](TFileRegistryStore& store) {
+    const std::string before = test::Read(file);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(store.ReadValue(kOptionsKey, "BGM"), TRegValue::Integer(0));
+    EXPECT_FALSE(store.WriteValue(kOptionsKey, "BGM", TRegValue::Integer(1)));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(test::Read(file), before);
+    return took;
+  };
+  testing::internal::CaptureStderr();
+  TFileRegistryStore store(file, 400);
+  auto held = std::make_unique<test::THeldLock>(file + ".lock");
+  ASSERT_TRUE(held->Held());
+  auto took = readUnderTheLock(store);
+  EXPECT_GE(took, 400ms);
+  EXPECT_LT(took, 4s) << "not 400 ms for every value";
+  held.reset();
+  EXPECT_TRUE(store.WriteValue(kOptionsKey, "PCM", TRegValue::Integer(1)));
+  held = std::make_unique<test::THeldLock>(file + ".lock");
+  ASSERT_TRUE(held->Held());
+  EXPECT_GE(readUnderTheLock(store), 400ms) << "the whole wait again";
+  {
+    const TEndSignals signals([] {});
+    raise(SIGTERM);
+    TFileRegistryStore ending(file, 60000);
+    took = readUnderTheLock(ending);
+    EXPECT_LT(took, 30s) << "waited after SIGTERM";
+  }
+  const std::string told = testing::internal::GetCapturedStderr();
+  const std::string line = "vdmq: the registry file " + file + " cannot be locked (another program holds " + file +
+                           ".lock): it is read as it stands, and settings are not saved while the lock is held\n";
+  EXPECT_EQ(told, line + line) << "once by each program";
 }
 
 TEST(RegistryFile, ParsesWhatItWritesAndSkipsDamagedLines) {
