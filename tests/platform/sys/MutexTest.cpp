@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "SysTestSupport.h"
 #include "platform/sys/NamedMutex.h"
@@ -117,13 +120,70 @@ TEST(NamedMutex, NamesBecomeSafeFileNamesInAPrivateFolder) {
   EXPECT_EQ(r, EMutexCreate::Created);
   EXPECT_TRUE(test::Exists(dir / "run/..%2Fx.lock"));
   EXPECT_FALSE(test::Exists(dir / "x.lock"));
+}
 
-  // A folder others may write into is not trusted.
-  ASSERT_EQ(mkdir((dir / "open").c_str(), 0777), 0);
-  ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
-  TLinuxMutexService shared(dir / "open");
-  EXPECT_FALSE(shared.Create("VDM_Q GAME", &r));
-  EXPECT_EQ(r, EMutexCreate::Failed);
+// What stands at the lock's name or the folder's is left as it is, and the failure names it; a lock
+// held elsewhere is no failure (another copy ends silently).
+TEST(NamedMutex, ALockThatCannotBeMadeSaysWhatStandsWhere) {
+  struct TCase {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& lock)> make;
+    const char* says;  // after the path of the lock file, or of the folder for the folder's cases
+  } cases[] = {
+      {"pipe",
+       [](auto& f, auto& l) {
+         mkdir(f.c_str(), 0700);
+         mkfifo(l.c_str(), 0600);
+       },
+       "/VDM_Q%20GAME.lock is a named pipe, not a lock file"},
+      {"folder",
+       [](auto& f, auto& l) {
+         mkdir(f.c_str(), 0700);
+         mkdir(l.c_str(), 0700);
+       },
+       "/VDM_Q%20GAME.lock is a folder, not a lock file"},
+      {"link to a device",
+       [](auto& f, auto& l) {
+         mkdir(f.c_str(), 0700);
+         ASSERT_EQ(symlink("/dev/null", l.c_str()), 0);
+       },
+       "/VDM_Q%20GAME.lock is a link to a device, not a lock file"},
+      {"file for the folder", [](auto& f, auto&) { close(open(f.c_str(), O_CREAT | O_WRONLY, 0600)); },
+       " is a regular file where its folder should be"},
+      {"open folder",
+       [](auto& f, auto&) {
+         mkdir(f.c_str(), 0700);
+         chmod(f.c_str(), 0777);
+       },
+       " is a folder open to others (mode 0777)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScratch dir;
+    const std::string folder = dir / "run";
+    TLinuxMutexService mutexes(folder);
+    const std::string lock = mutexes.LockFile("VDM_Q GAME");
+    c.make(folder, lock);
+    const auto standing = [&] {
+      struct stat st {};
+      if (lstat(lock.c_str(), &st) != 0) lstat(folder.c_str(), &st);
+      return st.st_mode;
+    };
+    const mode_t before = standing();
+    EMutexCreate r = EMutexCreate::Created;
+    EXPECT_FALSE(mutexes.Create("VDM_Q GAME", &r));
+    EXPECT_EQ(r, EMutexCreate::Failed);
+    EXPECT_EQ(mutexes.FailureText(), folder + c.says);
+    EXPECT_FALSE(mutexes.Open("VDM_Q GAME"));
+    EXPECT_EQ(standing(), before);
+  }
+  TScratch dir;
+  TLinuxMutexService mutexes(dir / "run");
+  EMutexCreate r;
+  auto held = mutexes.Create("VDM_Q GAME", &r);
+  EXPECT_FALSE(mutexes.Create("VDM_Q GAME", &r));
+  EXPECT_EQ(r, EMutexCreate::AlreadyExists);
+  EXPECT_EQ(mutexes.FailureText(), "");
 }
 
 TEST(NamedMutex, TheFakeStandsForOtherProcesses) {
