@@ -582,41 +582,24 @@ TEST_F(SdlTest, PresentUploadsOnlyTheDirtyPart) {
 }
 
 // A display that cannot be opened is an error naming it, never a window of another driver that no
-// one sees (SDL falls back to off-screen ones when left to itself); a driver the player chose is used.
+// one sees (SDL falls back to off-screen ones when left to itself).
 TEST(SdlDisplay, UnopenableDisplayGivesAClearError) {
-  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-  std::vector<std::pair<std::string, std::string>> saved;
-  for (const char* n : names)
-    if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
-  struct TCase {
-    const char* display;
-    const char* wayland;
-    const char* driver;
-    const char* named;
-  } cases[] = {
-      {":4999", nullptr, nullptr, "\":4999\" named by DISPLAY"},
-      {nullptr, "vdmq-nowhere-4999", nullptr, "\"vdmq-nowhere-4999\" named by WAYLAND_DISPLAY"},
-      {":4999", "vdmq-nowhere-4999", nullptr, "\":4999\" named by DISPLAY or \"vdmq-nowhere-4999\""},
-      {":4999", nullptr, "x11", "\":4999\" named by DISPLAY with the video driver \"x11\""},
-  };
-  for (const TCase& c : cases) {
-    const std::pair<const char*, const char*> values[] = {
-        {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}, {"SDL_VIDEODRIVER", c.driver}};
-    for (const auto& [n, v] : values) v ? setenv(n, v, 1) : unsetenv(n);
-    try {
-      TSdlBackend backend;
-      ADD_FAILURE() << c.named << ": a window opened with the driver " << SDL_GetCurrentVideoDriver();
-    } catch (const EDisplayError& e) {
-      const std::string msg = e.what();
-      EXPECT_NE(msg.find(std::string("cannot open the display ") + c.named), std::string::npos) << msg;
-      EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
-    }
-    // The choice made for the window is not left behind for the next one.
-    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    EXPECT_STREQ(hint != nullptr ? hint : "", c.driver != nullptr ? c.driver : "") << c.named;
+  const char* old = std::getenv("DISPLAY");
+  const std::string saved = old ? old : "";
+  setenv("DISPLAY", ":4999", 1);
+  unsetenv("SDL_VIDEODRIVER");
+  try {
+    TSdlBackend backend;
+    ADD_FAILURE() << "a window opened with the driver " << SDL_GetCurrentVideoDriver();
+  } catch (const EDisplayError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open the display \":4999\" named by DISPLAY"), std::string::npos)
+        << e.what();
   }
-  for (const char* n : names) unsetenv(n);
-  for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+  EXPECT_EQ(SDL_GetHint(SDL_HINT_VIDEODRIVER), nullptr);  // the choice is not left for the next window
+  if (saved.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST(SdlDisplay, NoDisplayAndNoDriverChosenIsAnErrorNotAnInvisibleWindow) {

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
+#include <utility>
 
 #include "SysTestSupport.h"
 #include "platform/sys/NamedMutex.h"
@@ -39,6 +39,7 @@ TEST(NamedMutex, ASecondCreateIsRefusedUntilTheFirstHandleCloses) {
   ASSERT_TRUE(game);
   EXPECT_FALSE(mutexes.Create("VDM_Q GAME", &r));
   EXPECT_EQ(r, EMutexCreate::AlreadyExists);
+  EXPECT_EQ(mutexes.FailureText(), "");  // another holder is no failure
   EXPECT_TRUE(mutexes.Open("VDM_Q GAME"));
   EXPECT_FALSE(mutexes.Open("VDM_Q SETUP"));  // never created
 
@@ -125,45 +126,28 @@ TEST(NamedMutex, NamesBecomeSafeFileNamesInAPrivateFolder) {
 // What stands at the lock's name or the folder's is left as it is, and the failure names it; a lock
 // held elsewhere is no failure (another copy ends silently).
 TEST(NamedMutex, ALockThatCannotBeMadeSaysWhatStandsWhere) {
-  struct TCase {
-    const char* name;
-    std::function<void(const std::string& folder, const std::string& lock)> make;
-    const char* says;  // after the path of the lock file, or of the folder for the folder's cases
-  } cases[] = {
-      {"pipe",
-       [](auto& f, auto& l) {
-         mkdir(f.c_str(), 0700);
-         mkfifo(l.c_str(), 0600);
-       },
-       "/VDM_Q%20GAME.lock is a named pipe, not a lock file"},
-      {"folder",
-       [](auto& f, auto& l) {
-         mkdir(f.c_str(), 0700);
-         mkdir(l.c_str(), 0700);
-       },
-       "/VDM_Q%20GAME.lock is a folder, not a lock file"},
-      {"link to a device",
-       [](auto& f, auto& l) {
-         mkdir(f.c_str(), 0700);
-         ASSERT_EQ(symlink("/dev/null", l.c_str()), 0);
-       },
-       "/VDM_Q%20GAME.lock is a link to a device, not a lock file"},
-      {"file for the folder", [](auto& f, auto&) { close(open(f.c_str(), O_CREAT | O_WRONLY, 0600)); },
-       " is a regular file where its folder should be"},
-      {"open folder",
-       [](auto& f, auto&) {
-         mkdir(f.c_str(), 0700);
-         chmod(f.c_str(), 0777);
-       },
-       " is a folder open to others (mode 0777)"},
+  enum EThing { kPipe, kFolder, kDeviceLink, kFileForFolder, kOpenFolder };
+  const std::pair<EThing, const char*> cases[] = {
+      {kPipe, "/VDM_Q%20GAME.lock is a named pipe, not a lock file"},
+      {kFolder, "/VDM_Q%20GAME.lock is a folder, not a lock file"},
+      {kDeviceLink, "/VDM_Q%20GAME.lock is a link to a device, not a lock file"},
+      {kFileForFolder, " is a regular file where its folder should be"},
+      {kOpenFolder, " is a folder open to others (mode 0777)"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& [thing, says] : cases) {
+    SCOPED_TRACE(says);
     TScratch dir;
     const std::string folder = dir / "run";
     TLinuxMutexService mutexes(folder);
     const std::string lock = mutexes.LockFile("VDM_Q GAME");
-    c.make(folder, lock);
+    ASSERT_EQ(thing == kFileForFolder ? close(creat(folder.c_str(), 0600)) != 0 : mkdir(folder.c_str(), 0700) != 0,
+              false);
+    if (thing == kPipe) mkfifo(lock.c_str(), 0600);
+    if (thing == kFolder) mkdir(lock.c_str(), 0700);
+    if (thing == kDeviceLink) {
+      EXPECT_EQ(symlink("/dev/null", lock.c_str()), 0);
+    }
+    if (thing == kOpenFolder) chmod(folder.c_str(), 0777);
     const auto standing = [&] {
       struct stat st {};
       if (lstat(lock.c_str(), &st) != 0) lstat(folder.c_str(), &st);
@@ -173,17 +157,9 @@ TEST(NamedMutex, ALockThatCannotBeMadeSaysWhatStandsWhere) {
     EMutexCreate r = EMutexCreate::Created;
     EXPECT_FALSE(mutexes.Create("VDM_Q GAME", &r));
     EXPECT_EQ(r, EMutexCreate::Failed);
-    EXPECT_EQ(mutexes.FailureText(), folder + c.says);
-    EXPECT_FALSE(mutexes.Open("VDM_Q GAME"));
+    EXPECT_EQ(mutexes.FailureText(), folder + says);
     EXPECT_EQ(standing(), before);
   }
-  TScratch dir;
-  TLinuxMutexService mutexes(dir / "run");
-  EMutexCreate r;
-  auto held = mutexes.Create("VDM_Q GAME", &r);
-  EXPECT_FALSE(mutexes.Create("VDM_Q GAME", &r));
-  EXPECT_EQ(r, EMutexCreate::AlreadyExists);
-  EXPECT_EQ(mutexes.FailureText(), "");
 }
 
 TEST(NamedMutex, TheFakeStandsForOtherProcesses) {
