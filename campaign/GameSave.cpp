@@ -206,14 +206,15 @@ EMapResult TransferMapFile(int mode, const std::string& path) {
 }
 
 // One pass of every unit's routine over an open file in one mode. Throws the keyed file's errors;
-// false when a transfer came up short (or the map named by the story is damaged).
+// false when a transfer came up short, or when the map named by the story is damaged or cannot be
+// opened (missing, a pipe, a folder): a game without its map would be played on an empty star map.
 bool RunPass(TDatFile& fp, int mode, bool withMap) {
   for (const TWorldUnit& unit : kWorldUnits) {
     unit.saveLoad(&fp, mode);
     // A read pass reads the map that the story names right after the story (the first unit).
     if (&unit == &kWorldUnits[0] && mode != kSaveModeWrite && withMap) {
       const std::string map = GetFileManager().GetFileNameNum(kFileKindMap, GetStoryLoadMap());
-      if (TransferMapFile(mode, map) == EMapResult::Failed) return false;
+      if (QvMap != nullptr && TransferMapFile(mode, map) != EMapResult::Done) return false;
     }
   }
   return !fp.HasError();

@@ -35,8 +35,9 @@ struct TSaveInfo {
 // Mode 0 saves the world into the slot, mode 1 loads the slot (over a fresh new game), mode 2 starts
 // a new game from dat\INIT.DAT (slot ignored; callers pass -1). True when done; false, with the
 // world and the slot file as they were, when anything failed (a slot outside 0..14 in modes 0 and
-// 1, a file that does not open, a damaged file, a failed write). Failures other than an absent
-// slot in mode 1 are told to the player by a notice.
+// 1, a file that does not open, a damaged file, a failed write; in modes 1 and 2 also a map file
+// that is damaged or does not open). Failures other than an absent slot in mode 1 are told to the
+// player by a notice.
 bool SaveLoadGame(int mode, int slot);
 
 // Reads (modes 1 and 2) or writes (mode 0) a map file: the chips of the map model, then the planet

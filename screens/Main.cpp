@@ -537,6 +537,8 @@ void TGameSession::RemoveHooks() {
 int WinMain(const TSessionFactory& openSession) {
   EMutexCreate created = EMutexCreate::Failed;
   const std::unique_ptr<TMutexHandle> lock = Sys().mutexes->Create("VDM_Q GAME", &created);
+  // Another running copy ends this one silently; a lock that cannot be made says why.
+  if (created == EMutexCreate::Failed) ReportMutexFailure(*Sys().mutexes);
   if (created != EMutexCreate::Created) return -1;
   const TEndSignals endSignals([] { App().Wake(); });
   const std::shared_ptr<void> session = openSession();

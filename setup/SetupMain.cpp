@@ -15,6 +15,7 @@ int SetupMain(const TBackendFactory& bindBackend) {
   EMutexCreate created = EMutexCreate::Failed;
   // Held until the program ends.
   const std::unique_ptr<TMutexHandle> instance = Sys().mutexes->Create("VDM_Q SETUP", &created);
+  if (created == EMutexCreate::Failed) ReportMutexFailure(*Sys().mutexes);
   if (created != EMutexCreate::Created) return -1;
   if (Sys().mutexes->Open("VDM_Q GAME")) return -1;  // the game runs; the handle closes at once
   Names();

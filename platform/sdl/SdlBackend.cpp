@@ -101,18 +101,37 @@ TSdlBackend::TSdlBackend(const TSdlOptions& o) : screen_(o.screen), hidden_(o.hi
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Termination signals end the program in order (EndSignals.h), never as the window's close request.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Without a display and without a driver chosen by the user, SDL would fall back to an invisible
-  // off-screen driver: the player would see nothing and wait for ever.
-  const auto set = [](const char* name) {
+  // Only a driver that shows the window on the player's desktop is used, unless the player chose one
+  // through SDL_VIDEODRIVER: SDL would otherwise fall back to an off-screen, dummy or console driver,
+  // and the program would run unseen, holding its single-instance lock.
+  const auto value = [](const char* name) {
     const char* v = SDL_getenv(name);
-    return v != nullptr && *v != '\0';
+    return std::string(v != nullptr ? v : "");
   };
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+  // A value as the one line of the message shows it.
+  const auto quoted = [](std::string v) {
+    std::replace_if(
+        v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+    return " \"" + v + "\"";
+  };
+  const std::string x11 = value("DISPLAY"), wayland = value("WAYLAND_DISPLAY");
+  const std::string chosenDriver = value("SDL_VIDEODRIVER");
+  const bool chosen = !chosenDriver.empty();
+  if (x11.empty() && wayland.empty() && !chosen)
     throw EDisplayError("no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    const char* display = SDL_getenv("DISPLAY");
-    throw EDisplayError(std::string("cannot open the display") + (display ? std::string(" \"") + display + "\"" : "") +
-                        ": " + SDL_GetError());
+  if (!chosen) {
+    std::string drivers = x11.empty() ? "" : "x11";
+    if (!wayland.empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  }
+  const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!chosen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!opened) {
+    std::string named;
+    if (!x11.empty()) named = quoted(x11) + " named by DISPLAY";
+    if (!wayland.empty()) named += (named.empty() ? "" : " or") + quoted(wayland) + " named by WAYLAND_DISPLAY";
+    if (chosen) named += " with the video driver" + quoted(chosenDriver) + " named by SDL_VIDEODRIVER";
+    throw EDisplayError("cannot open the display" + named + ": " + SDL_GetError());
   }
   // From here on, a display that goes away ends the program at once (DisplayLoss.h).
   EndOnLostDisplay();

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sys/RegularFile.h"
 
@@ -39,7 +41,30 @@ class TFakeHandle : public TMutexHandle {
   std::string name_;
 };
 
+const char* KindOf(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return "a regular file";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISLNK(st.st_mode)) return "a link";
+  return "something unknown";
+}
+
+// What stands at a path, a link described with what it leads to; empty when nothing stands there.
+std::string WhatStandsAt(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return {};
+  if (!S_ISLNK(st.st_mode)) return KindOf(st);
+  return stat(path.c_str(), &st) == 0 ? std::string("a link to ") + KindOf(st) : "a link that leads nowhere";
+}
+
 }  // namespace
+
+void ReportMutexFailure(const TMutexService& mutexes) {
+  std::fprintf(stderr, "vdmq: the single-instance lock cannot be made: %s\n", mutexes.FailureText().c_str());
+  std::fflush(stderr);
+}
 
 std::string TLinuxMutexService::DefaultFolder() {
   const char* rt = std::getenv("XDG_RUNTIME_DIR");
@@ -69,22 +94,55 @@ std::string TLinuxMutexService::LockFile(std::string_view name) const {
 
 // The folder must be ours and closed to others: a folder in /tmp could be planted by another user.
 bool TLinuxMutexService::FolderReady() {
-  if (mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
+    failure_ = "the folder " + folder_ + " cannot be made (" + std::strerror(errno) + ")";
+    return false;
+  }
   struct stat st;
-  return lstat(folder_.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (lstat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const std::string what = WhatStandsAt(folder_);
+    failure_ = folder_ + " is " + (what.empty() ? std::string("gone") : what) + " where its folder should be";
+  } else if (st.st_uid != getuid()) {
+    failure_ = folder_ + " is a folder of another user (uid " + std::to_string(st.st_uid) + ")";
+  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    failure_ = folder_ + " is a folder open to others (mode " + mode + ")";
+  } else {
+    return true;
+  }
+  return false;
 }
 
 std::unique_ptr<TMutexHandle> TLinuxMutexService::Create(std::string_view name, EMutexCreate* result) {
   EMutexCreate dummy;
   EMutexCreate& r = result ? *result : dummy;
   r = EMutexCreate::Failed;
-  if (name.find('\0') != std::string_view::npos || !FolderReady()) return nullptr;
-  const int fd = OpenRegularFile(LockFile(name), O_RDWR | O_CREAT, 0600);
-  if (fd < 0) return nullptr;
+  failure_.clear();
+  if (name.find('\0') != std::string_view::npos) {
+    failure_ = "its name holds a NUL byte";
+    return nullptr;
+  }
+  if (!FolderReady()) return nullptr;
+  const std::string file = LockFile(name);
+  const int fd = OpenRegularFile(file, O_RDWR | O_CREAT, 0600);
+  if (fd < 0) {
+    const int err = errno;
+    const std::string what = WhatStandsAt(file);
+    if (what.empty() || what == "a regular file")
+      failure_ = file + " cannot be opened (" + std::strerror(err) + ")";
+    else
+      failure_ = file + " is " + what + ", not a lock file";
+    return nullptr;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    r = errno == EWOULDBLOCK ? EMutexCreate::AlreadyExists : EMutexCreate::Failed;
+    const int err = errno;
     close(fd);
+    if (err == EWOULDBLOCK) {
+      r = EMutexCreate::AlreadyExists;
+    } else {
+      failure_ = file + " cannot be locked (" + std::strerror(err) + ")";
+    }
     return nullptr;
   }
   r = EMutexCreate::Created;
@@ -106,8 +164,10 @@ std::unique_ptr<TMutexHandle> TLinuxMutexService::Open(std::string_view name) {
 std::unique_ptr<TMutexHandle> TFakeMutexService::Create(std::string_view name, EMutexCreate* result) {
   EMutexCreate dummy;
   EMutexCreate& r = result ? *result : dummy;
+  failure_.clear();
   if (failing_) {
     r = EMutexCreate::Failed;
+    failure_ = why_;
     return nullptr;
   }
   if (IsHeld(name)) {

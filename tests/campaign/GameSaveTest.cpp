@@ -567,21 +567,55 @@ TEST_F(GameSaveTest, MissingNewGameDataIsReported) {
 }
 
 TEST_F(GameSaveTest, MapFileMissingOrDamaged) {
-  // A missing map keeps the chips and planet positions as they were; the game still starts.
-  map_.SetChip(1, 1, 33);
-  ASSERT_TRUE(RemoveGameFile(kMap0));
+  // A game saved on map 1.
   ASSERT_TRUE(SaveLoadGame(kSaveModeNew, -1));
-  EXPECT_EQ(map_.GetChip(1, 1), 33);
+  PlaySomeTurns();
+  ASSERT_TRUE(SaveLoadGame(kSaveModeWrite, 3));
 
-  // A damaged map fails the new game and leaves everything.
+  // A map that cannot be opened (missing, a pipe, a folder) is refused like a damaged one: map 0
+  // fails the new game and the load (which starts from a new game), map 1 the load of the game on
+  // it; the world stays as it was (the game in play, or the new game that did start) and a pipe is
+  // never waited on.
+  enum EThing { kMissing, kPipe, kFolder, kDamaged };
+  for (const char* map : {kMap0, kMap1}) {
+    for (const EThing thing : {kMissing, kPipe, kFolder, kDamaged}) {
+      SCOPED_TRACE(std::string(map) + " " + std::to_string(thing));
+      CountryData[0].Fund = 4711;
+      map_.SetChip(1, 1, 33);
+      const std::string before = WorldBytes();
+      const std::string native = NativePath(map);
+      const std::string good = ReadGameFile(map);
+      ASSERT_TRUE(RemoveGameFile(map));
+      const bool made = thing == kPipe ? mkfifo(native.c_str(), 0600) == 0
+                        : thing == kFolder
+                            ? mkdir(native.c_str(), 0700) == 0
+                            : thing == kMissing || test::WriteGameFile(map, good.substr(0, good.size() / 2));
+      ASSERT_TRUE(made);
+      host_.messages.clear();
+      {
+        test::TNoWaitGuard guard;
+        EXPECT_EQ(SaveLoadGame(kSaveModeNew, -1), map == kMap1);
+        const std::string started = WorldBytes();
+        EXPECT_EQ(started == before, map == kMap0);
+        EXPECT_FALSE(SaveLoadGame(kSaveModeLoad, 3));
+        EXPECT_EQ(WorldBytes(), started);
+        EXPECT_FALSE(guard.Waited());
+      }
+      EXPECT_EQ(host_.messages, map == kMap0 ? (std::vector<std::string>{"新規ゲームのデータを読み込めませんでした。",
+                                                                         "ロードできませんでした。"})
+                                             : (std::vector<std::string>{"ロードできませんでした。"}));
+      std::filesystem::remove(native);
+      WriteGameFile(map, good);
+      ASSERT_TRUE(SaveLoadGame(kSaveModeLoad, 3));
+    }
+  }
+
+  CountryData[0].Fund = 4711;
   const std::string before = WorldBytes();
-  std::string map1 = ReadGameFile(kMap1);
-  WriteGameFile(kMap0, map1.substr(0, map1.size() / 2));
-  EXPECT_FALSE(SaveLoadGame(kSaveModeNew, -1));
-  EXPECT_EQ(WorldBytes(), before);
-
+  const std::string map1 = ReadGameFile(kMap1);
   // The map routine alone: a file cut inside the last block answers false, one cut before a block
   // throws the keyed file's error; both restore the chips and the planets first.
+  WriteGameFile(kMap0, map1.substr(0, map1.size() / 2));
   EXPECT_EQ(test::ErrorOf([] { SaveLoadMapFile(kSaveModeLoad, kMap0); }), SJS("例外 SeekKey keyでエラー"));
   EXPECT_EQ(WorldBytes(), before);
   WriteGameFile(kMap0, map1.substr(0, map1.size() - 10));

@@ -30,10 +30,16 @@ TEST(Entry, AnotherCopyOrAFailingLockEndsAtOnceWithoutOpeningADisplay) {
   for (const bool failing : {false, true}) {
     TGameRun run;
     if (failing)
-      run.folder.sys.mutexes->SetFailing(true);
+      run.folder.sys.mutexes->SetFailing(true, "/run/vdmq is a regular file where its folder should be");
     else
       run.folder.sys.mutexes->HoldElsewhere("VDM_Q GAME");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run.Run(), -1) << (failing ? "failing lock" : "held lock");
+    // Another copy ends this one silently; a lock that cannot be made says why, in one line.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              failing ? "vdmq: the single-instance lock cannot be made: /run/vdmq is a regular file where its "
+                        "folder should be\n"
+                      : "");
     EXPECT_FALSE(run.FactoryCalled());
     EXPECT_EQ(fmMain, nullptr);
   }

@@ -1,5 +1,6 @@
 // The built program in a scratch game folder of its own: a second copy ends at once with status
-// 255, without a display the program ends with status 1 and says why, and under a virtual X server
+// 255 (a lock that cannot be made too, saying why), without a display or with one that is not there
+// the program ends with status 1 and says why, and under a virtual X server
 // it is played with real pointer and key events from the start screen to the map, through the
 // system menu, to the quit question of the close button; SIGTERM ends it in order at the start
 // screen, on the map and in a battle; and the display going away under it, alone or together with
@@ -129,23 +130,59 @@ class RealProgram : public ::testing::Test {
   std::map<pid_t, std::string> errOf_;
 };
 
-TEST_F(RealProgram, ASecondCopyEndsAtOnceWithStatus255) {
+// Another copy holding the lock ends the program at once with status 255 and without a word; a lock
+// that cannot be made (a pipe at its name) ends it the same way but says what stands where.
+TEST_F(RealProgram, ASecondCopyEndsAtOnceWithStatus255AndALockThatCannotBeMadeSaysWhy) {
   // The lock as the program makes it under the same runtime folder.
   setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
   TLinuxMutexService mutexes;
-  EMutexCreate created = EMutexCreate::Failed;
-  const auto lock = mutexes.Create("VDM_Q GAME", &created);
-  ASSERT_EQ(created, EMutexCreate::Created);
-  const auto start = std::chrono::steady_clock::now();
-  const TExit e = Run({});
-  EXPECT_EQ(e.status, 255) << e.err;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  const std::string file = mutexes.LockFile("VDM_Q GAME");
+  for (const bool pipe : {false, true}) {
+    EMutexCreate created = EMutexCreate::Failed;
+    auto lock = mutexes.Create("VDM_Q GAME", &created);
+    ASSERT_EQ(created, EMutexCreate::Created);
+    if (pipe) {
+      lock.reset();
+      fs::remove(file);
+      ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
+    const TExit e = Run({});
+    EXPECT_EQ(e.status, 255) << e.err;
+    EXPECT_EQ(
+        e.err,
+        pipe ? "vdmq: the single-instance lock cannot be made: " + file + " is a named pipe, not a lock file\n" : "");
+    EXPECT_LT(e.took, 10s);
+  }
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
-TEST_F(RealProgram, WithoutADisplayItEndsWithStatusOneAndSaysWhy) {
-  const TExit e = Run({"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-  EXPECT_EQ(e.status, 1) << e.err;
-  EXPECT_NE(e.err.find("display"), std::string::npos) << e.err;
+// Without a display, and with a DISPLAY that names no server (a stale terminal, an ssh session without
+// forwarding), the program says why in one line and ends at once with status 1, never running unseen
+// on another video driver; it writes no file and its lock is free for the next start.
+TEST_F(RealProgram, WithoutADisplayOrWithOneThatIsNotThereItEndsWithStatusOneAndSaysWhy) {
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X4998"));
+  const struct {
+    std::vector<std::string> env;
+    const char* says;
+  } cases[] = {
+      {{"SDL_VIDEODRIVER=x11"}, "cannot open the display"},
+      {{"DISPLAY=:4998"}, "cannot open the display \":4998\" named by DISPLAY"},
+      {{"WAYLAND_DISPLAY=vdmq-nowhere-4998"}, "cannot open the display \"vdmq-nowhere-4998\" named by WAYLAND_DISPLAY"},
+  };
+  setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
+  for (const auto& c : cases) {
+    std::vector<std::string> env = c.env;
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    const TExit e = Run(env);
+    EXPECT_EQ(e.status, 1) << e.err;
+    EXPECT_LT(e.took, 1s) << c.says;
+    EXPECT_NE(e.err.find(c.says), std::string::npos) << e.err;
+    EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 1) << e.err;
+    EXPECT_TRUE(fs::is_empty(scratch_ / "config")) << c.says;
+    EMutexCreate created = EMutexCreate::Failed;
+    EXPECT_TRUE(TLinuxMutexService().Create("VDM_Q GAME", &created)) << c.says;
+  }
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 // --- the real window under a virtual X server ---

@@ -89,7 +89,7 @@ TListing WithoutFolderModes(TListing listing) {
 
 // ---------------------------------------------------------------- start
 
-TEST(SetupStart, RefusesSilentlyWhileAnotherSetupOrTheGameRuns) {
+TEST(SetupStart, RefusesSilentlyWhileAnotherSetupOrTheGameRunsAndSaysWhyALockCannotBeMade) {
   for (const char* held : {"VDM_Q GAME", "VDM_Q SETUP", ""}) {
     SCOPED_TRACE(held);
     TSetupSandbox sb;
@@ -100,7 +100,11 @@ TEST(SetupStart, RefusesSilentlyWhileAnotherSetupOrTheGameRuns) {
     }
     const std::string registry = sb.RegistryText();
     TSetupRun run;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(run.Run(), -1);
+    // Only a lock that cannot be made says why.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              *held ? "" : "vdmq: the single-instance lock cannot be made: the lock folder cannot be made\n");
     EXPECT_EQ(run.factoryCalls, 0);
     EXPECT_EQ(sb.RegistryText(), registry);
     EXPECT_EQ(sb.sys.process->folderChanges, 0);

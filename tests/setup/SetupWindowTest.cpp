@@ -3,13 +3,16 @@
 // dialog's one caption as the same dialog is drawn headless; another program's window taking the
 // focus turns the caption inactive until SETUP has the focus again, and the window manager's close
 // ends SETUP. Its title is text to every window manager and tool, its uninstall question shows a long
-// folder whole, and its display going away ends it at once. Every step waits for what it needs.
+// folder whole, and its display going away ends it at once, as a display that is not there or a lock
+// that cannot be made end it at start, saying why. Every step waits for what it needs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -89,9 +92,10 @@ class SetupWindow : public ::testing::Test {
   }
   // Starts SETUP, its errors into errFile when one is given; its window ("" when none came).
   std::string Start(const std::string& errFile = "") { return Spawn(errFile) ? display_->WindowOf(pid_) : ""; }
-  // Starts SETUP without waiting for its window; false when it cannot.
-  bool Spawn(const std::string& errFile = "") {
-    std::vector<std::string> env = {display_->DisplayVariable(),
+  // Starts SETUP without waiting for its window, on the display the variable names (by default the
+  // test's own); false when it cannot be started.
+  bool Spawn(const std::string& errFile = "", const std::string& displayVariable = "") {
+    std::vector<std::string> env = {displayVariable.empty() ? display_->DisplayVariable() : displayVariable,
                                     "SDL_AUDIODRIVER=dummy",
                                     "XDG_RUNTIME_DIR=" + scratch_ / "runtime",
                                     "XDG_CONFIG_HOME=" + scratch_ / "config",
@@ -288,6 +292,44 @@ TEST_F(SetupWindow, AKeptRegistryLockHoldsTheStartAFewSecondsAtMost) {
     EXPECT_EQ(err.find(told, at + 1), std::string::npos) << "said once: " << err;
     EXPECT_EQ(read(registry), before);
   }
+}
+
+// A display that is not there (a stale DISPLAY) ends SETUP at once with status 1 and a line naming it,
+// never in a window no one sees; a lock that cannot be made (a pipe at its name) ends it with 255 and
+// a line saying what stands where. Neither leaves its lock held or writes the registry file.
+TEST_F(SetupWindow, ADisplayThatIsNotThereOrALockThatCannotBeMadeEndsItAtOnceAndSaysWhy) {
+  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X4998"));
+  const std::string lock = scratch_ / "runtime/vdmq/VDM_Q%20SETUP.lock";
+  const struct {
+    std::string display;
+    bool pipe;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"DISPLAY=:4998", false, 1, "cannot open the display \":4998\" named by DISPLAY"},
+      {display_->DisplayVariable(), true, 255, lock + " is a named pipe, not a lock file"},
+  };
+  setenv("XDG_RUNTIME_DIR", (scratch_ / "runtime").c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    if (c.pipe) {
+      fs::remove(lock);  // the lock file the first start left
+      ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+    }
+    const std::string errFile = scratch_ / "stderr.txt";
+    ASSERT_TRUE(Spawn(errFile, c.display));
+    const testing::TChildEnd end = testing::WaitForEnd(std::exchange(pid_, -1));
+    ASSERT_TRUE(end.ended) << "SETUP did not end";
+    EXPECT_EQ(end.status, c.status) << "signal " << end.signal;
+    EXPECT_LT(end.took, 1s);
+    std::ifstream in(errFile);
+    const std::string err((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(TLinuxMutexService().Open("VDM_Q SETUP"), nullptr) << "the lock stayed";
+    EXPECT_TRUE(fs::is_empty(scratch_ / "config"));
+  }
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

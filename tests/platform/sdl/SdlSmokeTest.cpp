@@ -581,20 +581,21 @@ TEST_F(SdlTest, PresentUploadsOnlyTheDirtyPart) {
   backend.MinimizeApp();
 }
 
+// A display that cannot be opened is an error naming it, never a window of another driver that no
+// one sees (SDL falls back to off-screen ones when left to itself).
 TEST(SdlDisplay, UnopenableDisplayGivesAClearError) {
   const char* old = std::getenv("DISPLAY");
   const std::string saved = old ? old : "";
   setenv("DISPLAY", ":4999", 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  unsetenv("SDL_VIDEODRIVER");
   try {
     TSdlBackend backend;
-    ADD_FAILURE() << "a window opened on a display that does not exist";
+    ADD_FAILURE() << "a window opened with the driver " << SDL_GetCurrentVideoDriver();
   } catch (const EDisplayError& e) {
-    const std::string msg = e.what();
-    EXPECT_NE(msg.find("cannot open the display"), std::string::npos) << msg;
-    EXPECT_NE(msg.find(":4999"), std::string::npos) << msg;
+    EXPECT_NE(std::string(e.what()).find("cannot open the display \":4999\" named by DISPLAY"), std::string::npos)
+        << e.what();
   }
-  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(SDL_GetHint(SDL_HINT_VIDEODRIVER), nullptr);  // the choice is not left for the next window
   if (saved.empty())
     unsetenv("DISPLAY");
   else

@@ -1,8 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "SysTestSupport.h"
 #include "platform/sys/NamedMutex.h"
@@ -36,6 +39,7 @@ TEST(NamedMutex, ASecondCreateIsRefusedUntilTheFirstHandleCloses) {
   ASSERT_TRUE(game);
   EXPECT_FALSE(mutexes.Create("VDM_Q GAME", &r));
   EXPECT_EQ(r, EMutexCreate::AlreadyExists);
+  EXPECT_EQ(mutexes.FailureText(), "");  // another holder is no failure
   EXPECT_TRUE(mutexes.Open("VDM_Q GAME"));
   EXPECT_FALSE(mutexes.Open("VDM_Q SETUP"));  // never created
 
@@ -117,13 +121,45 @@ TEST(NamedMutex, NamesBecomeSafeFileNamesInAPrivateFolder) {
   EXPECT_EQ(r, EMutexCreate::Created);
   EXPECT_TRUE(test::Exists(dir / "run/..%2Fx.lock"));
   EXPECT_FALSE(test::Exists(dir / "x.lock"));
+}
 
-  // A folder others may write into is not trusted.
-  ASSERT_EQ(mkdir((dir / "open").c_str(), 0777), 0);
-  ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
-  TLinuxMutexService shared(dir / "open");
-  EXPECT_FALSE(shared.Create("VDM_Q GAME", &r));
-  EXPECT_EQ(r, EMutexCreate::Failed);
+// What stands at the lock's name or the folder's is left as it is, and the failure names it; a lock
+// held elsewhere is no failure (another copy ends silently).
+TEST(NamedMutex, ALockThatCannotBeMadeSaysWhatStandsWhere) {
+  enum EThing { kPipe, kFolder, kDeviceLink, kFileForFolder, kOpenFolder };
+  const std::pair<EThing, const char*> cases[] = {
+      {kPipe, "/VDM_Q%20GAME.lock is a named pipe, not a lock file"},
+      {kFolder, "/VDM_Q%20GAME.lock is a folder, not a lock file"},
+      {kDeviceLink, "/VDM_Q%20GAME.lock is a link to a device, not a lock file"},
+      {kFileForFolder, " is a regular file where its folder should be"},
+      {kOpenFolder, " is a folder open to others (mode 0777)"},
+  };
+  for (const auto& [thing, says] : cases) {
+    SCOPED_TRACE(says);
+    TScratch dir;
+    const std::string folder = dir / "run";
+    TLinuxMutexService mutexes(folder);
+    const std::string lock = mutexes.LockFile("VDM_Q GAME");
+    ASSERT_EQ(thing == kFileForFolder ? close(creat(folder.c_str(), 0600)) != 0 : mkdir(folder.c_str(), 0700) != 0,
+              false);
+    if (thing == kPipe) mkfifo(lock.c_str(), 0600);
+    if (thing == kFolder) mkdir(lock.c_str(), 0700);
+    if (thing == kDeviceLink) {
+      EXPECT_EQ(symlink("/dev/null", lock.c_str()), 0);
+    }
+    if (thing == kOpenFolder) chmod(folder.c_str(), 0777);
+    const auto standing = [&] {
+      struct stat st {};
+      if (lstat(lock.c_str(), &st) != 0) lstat(folder.c_str(), &st);
+      return st.st_mode;
+    };
+    const mode_t before = standing();
+    EMutexCreate r = EMutexCreate::Created;
+    EXPECT_FALSE(mutexes.Create("VDM_Q GAME", &r));
+    EXPECT_EQ(r, EMutexCreate::Failed);
+    EXPECT_EQ(mutexes.FailureText(), folder + says);
+    EXPECT_EQ(standing(), before);
+  }
 }
 
 TEST(NamedMutex, TheFakeStandsForOtherProcesses) {
