@@ -444,7 +444,7 @@ TEST(MapEditorHandOff, MapClicksGoOnlyToTheVisibleEditorAndMovesReachItBeforeThe
 }
 
 TEST_F(MapEditor, GoldenPictureOfTheWholeWindow) {
-  if (!test::IsGoldenArchive()) GTEST_SKIP() << "the build's picture archive is not the golden pictures' one";
+  VDMQ_REQUIRE_GOLDEN_ARCHIVE();
   Choose(22);
   App().PaintAndPresent();
   EXPECT_TRUE(test::MatchesGolden(ed->Store(), "screens", "map_editor"));
