@@ -31,7 +31,7 @@ namespace {
 class BattleScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    VDMQ_REQUIRE_GOLDEN_ARCHIVE();
+    ASSERT_TRUE(test::IsGoldenArchive());
     InstallBattleWindow();
     game_ = std::make_unique<TGameSession>();
     ASSERT_NE(fmBtMain, nullptr);

@@ -444,7 +444,7 @@ TEST(MapEditorHandOff, MapClicksGoOnlyToTheVisibleEditorAndMovesReachItBeforeThe
 }
 
 TEST_F(MapEditor, GoldenPictureOfTheWholeWindow) {
-  VDMQ_REQUIRE_GOLDEN_ARCHIVE();
+  ASSERT_TRUE(test::IsGoldenArchive());
   Choose(22);
   App().PaintAndPresent();
   EXPECT_TRUE(test::MatchesGolden(ed->Store(), "screens", "map_editor"));

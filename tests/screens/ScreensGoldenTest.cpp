@@ -35,7 +35,7 @@ namespace {
 // The build's archive is the pinned one, and an archive with one byte more is not: the check fails,
 // saying what to do.
 TEST(GoldenArchive, TheBuildsArchiveIsPinnedAndAnyOtherFails) {
-  VDMQ_REQUIRE_GOLDEN_ARCHIVE();
+  ASSERT_TRUE(test::IsGoldenArchive());
   test::TScratch scratch("golden-archive");
   const std::filesystem::path copy = scratch / "BMP.PAK";
   std::filesystem::copy_file(test::BuildArchive(), copy);
@@ -49,7 +49,7 @@ TEST(GoldenArchive, TheBuildsArchiveIsPinnedAndAnyOtherFails) {
 
 class ScreensGolden : public ::testing::Test {
  protected:
-  void SetUp() override { VDMQ_REQUIRE_GOLDEN_ARCHIVE(); }
+  void SetUp() override { ASSERT_TRUE(test::IsGoldenArchive()); }
 };
 
 TPixmap Screen(test::TGameRun& run) {

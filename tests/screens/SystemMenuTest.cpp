@@ -186,7 +186,7 @@ TEST_F(SystemMenu, LoadingAndQuittingFromTheMenu) {
 }
 
 TEST_F(SystemMenu, GoldenOverTheMap) {
-  VDMQ_REQUIRE_GOLDEN_ARCHIVE();
+  ASSERT_TRUE(test::IsGoldenArchive());
   script.NewGameToFirstTurn()
       .Then("", [](TForm*) { Click(fmMain->btnSave, mbLeft, false); })
       .Then("TfmSys",

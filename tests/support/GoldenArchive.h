@@ -1,7 +1,8 @@
 #pragma once
-// The screens' and the battle's golden pictures show the data set's picture archive (dat/BMP.PAK) as
-// the generator writes it, pinned here by its hash. A build whose archive is not the pinned one fails
-// the golden tests with what to do, rather than passing them unseen.
+// The screens' and the battle's golden pictures show the data set's picture archive (dat/BMP.PAK),
+// pinned here by its hash. The generator writes the same archive in every build, whichever compiler
+// made it, so every golden test starts with ASSERT_TRUE(IsGoldenArchive()): an archive that is not
+// the pinned one fails them with what to do, rather than leaving them nothing to compare.
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,5 @@ inline ::testing::AssertionResult IsGoldenArchive(const std::filesystem::path& a
             "with VDMQ_UPDATE_GOLDEN=1 and every changed PNG under tests/*/golden) and, when they are right, update "
             "the pin kGoldenArchive in tests/support/GoldenArchive.h";
 }
-
-// For the start of a golden test: ends it with a failure when the build's archive is not the pinned
-// one. A Clang build's generator draws the noise-based backgrounds a little differently, so there the
-// test is skipped instead, saying so.
-#if defined(__clang__)
-#define VDMQ_REQUIRE_GOLDEN_ARCHIVE()                                                                         \
-  if (!::vdmq::test::IsGoldenArchive())                                                                       \
-  GTEST_SKIP() << "a Clang build's generator draws some backgrounds differently from the GCC build's, whose " \
-                  "archive the golden pictures show"
-#else
-#define VDMQ_REQUIRE_GOLDEN_ARCHIVE() ASSERT_TRUE(::vdmq::test::IsGoldenArchive())
-#endif
 
 }  // namespace vdmq::test
