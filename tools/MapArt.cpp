@@ -60,7 +60,8 @@ struct TChip {
   }
   // A point of the diamond away from its edges (margin in lattice units).
   TPoint Inside(float margin) {
-    return FromLattice(rng.Range(margin, 1.0f - margin), rng.Range(margin, 1.0f - margin));
+    const float b = rng.Range(margin, 1.0f - margin);
+    return FromLattice(rng.Range(margin, 1.0f - margin), b);
   }
 };
 
@@ -160,8 +161,9 @@ void Rocks(TChip& c, int count, float rMin, float rMax, const TRgba& rock) {
   std::sort(rocks.begin(), rocks.end(), [](const TRock& a, const TRock& b) { return a.base.y < b.base.y; });
   for (const TRock& k : rocks) {
     Shadow(c, {k.base.x + 2.0f, k.base.y}, k.r * 1.05f, k.r * 0.42f, 0.55f);
+    const std::uint32_t own = c.rng.Next();
     Lump(c, {k.base.x, k.base.y - k.r * 0.55f}, k.r, k.r * 0.82f, raster::Shade(rock, c.rng.Range(0.8f, 1.15f)), 0.45f,
-         0.2f, 0.08f, c.rng.Next());
+         0.2f, 0.08f, own);
   }
 }
 
@@ -246,7 +248,8 @@ void DarkCloud(TChip& c) {
   for (int i = 0; i < 4; ++i) {
     const float x = c.rng.Range(10.0f, 50.0f);
     const float y = 30.0f + std::fabs(x - 30.0f) / 2.0f - rise(x) + 3.0f;
-    Lump(c, {x, y}, c.rng.Range(3.5f, 5.5f), 3.2f, c.tint(62, 54, 82), 0.25f, 0.35f, 0.0f, c.rng.Next());
+    const std::uint32_t own = c.rng.Next();
+    Lump(c, {x, y}, c.rng.Range(3.5f, 5.5f), 3.2f, c.tint(62, 54, 82), 0.25f, 0.35f, 0.0f, own);
   }
 }
 
@@ -270,8 +273,8 @@ void StarCorona(TChip& c) {
   });
   for (int i = 0; i < 1 + c.variant % 2; ++i) {
     const TPoint a = c.Inside(0.25f);
-    const TPoint b{a.x + c.rng.Range(8.0f, 14.0f) * (c.rng.Unit() < 0.5f ? -1.0f : 1.0f),
-                   a.y + c.rng.Range(-3.0f, 3.0f)};
+    const float reach = c.rng.Range(8.0f, 14.0f);
+    const TPoint b{a.x + reach * (c.rng.Unit() < 0.5f ? -1.0f : 1.0f), a.y + c.rng.Range(-3.0f, 3.0f)};
     Prominence(c, a, b, c.rng.Range(12.0f, 22.0f));
   }
   // Flares rising from the surface.
@@ -423,8 +426,8 @@ void CometIce(TChip& c) {
   std::sort(bases.begin(), bases.end(), [](const TPoint& a, const TPoint& b) { return a.y < b.y; });
   for (const TPoint& b : bases) {
     Shadow(c, {b.x + 2.0f, b.y + 0.5f}, 6.0f, 2.2f, 0.35f);
-    Facets(c, b, c.rng.Range(4.0f, 7.0f), c.rng.Range(7.0f, 14.0f), c.tint(230, 244, 255), c.tint(150, 188, 226),
-           c.tint(70, 104, 150));
+    const float height = c.rng.Range(7.0f, 14.0f);
+    Facets(c, b, c.rng.Range(4.0f, 7.0f), height, c.tint(230, 244, 255), c.tint(150, 188, 226), c.tint(70, 104, 150));
   }
 }
 
@@ -459,8 +462,8 @@ void CrystalReef(TChip& c) {
   std::sort(spires.begin(), spires.end(), [](const TSpire& a, const TSpire& b) { return a.base.y < b.base.y; });
   for (const TSpire& s : spires) {
     const bool violet = c.rng.Unit() < 0.4f;
-    Crystal(c, s.base, s.h, c.rng.Range(1.8f, 3.2f), c.rng.Range(-0.15f, 0.15f),
-            violet ? c.tint(186, 140, 250) : c.tint(130, 232, 246),
+    const float lean = c.rng.Range(-0.15f, 0.15f);
+    Crystal(c, s.base, s.h, c.rng.Range(1.8f, 3.2f), lean, violet ? c.tint(186, 140, 250) : c.tint(130, 232, 246),
             violet ? c.tint(84, 52, 150) : c.tint(36, 112, 160));
   }
 }

@@ -13,7 +13,9 @@ std::uint32_t HashName(std::string_view text);
 // Mixes a value into a seed (for sub-seeds: HashCombine(seed, layer)).
 std::uint32_t HashCombine(std::uint32_t seed, std::uint32_t value);
 
-// A 64-bit splitmix generator.
+// A 64-bit splitmix generator. Take two draws in two statements, never as two arguments of one call
+// or operands of one operator: their order there is the compiler's choice, and GCC and Clang choose
+// differently.
 class TArtRng {
  public:
   explicit TArtRng(std::uint32_t seed) : state_(0x9E3779B97F4A7C15ull ^ seed) {}

@@ -109,11 +109,15 @@ raster::TCanvas Sky(const TArtEntry& e, const TMood& m) {
   // Stars: many faint ones, fewer bright ones, and a handful with glow and spikes.
   for (int i = 0; i < count(9000); ++i) {
     const float x = rng.Range(0, static_cast<float>(e.Width)), y = rng.Range(0, static_cast<float>(e.Height));
-    Star(c, x, y, rng.Range(0.35f, 0.6f), art::StarColour(rng), rng.Range(0.08f, 0.45f));
+    const float brightness = rng.Range(0.08f, 0.45f);
+    const TRgba colour = art::StarColour(rng);
+    Star(c, x, y, rng.Range(0.35f, 0.6f), colour, brightness);
   }
   for (int i = 0; i < count(700); ++i) {
     const float x = rng.Range(0, static_cast<float>(e.Width)), y = rng.Range(0, static_cast<float>(e.Height));
-    Star(c, x, y, rng.Range(0.5f, 0.8f), art::StarColour(rng), rng.Range(0.5f, 1.0f));
+    const float brightness = rng.Range(0.5f, 1.0f);
+    const TRgba colour = art::StarColour(rng);
+    Star(c, x, y, rng.Range(0.5f, 0.8f), colour, brightness);
   }
   for (int i = 0; i < count(36); ++i) {
     const float x = rng.Range(0, static_cast<float>(e.Width)), y = rng.Range(0, static_cast<float>(e.Height));

@@ -49,6 +49,10 @@ cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --timeout 900
 
-echo "== Generated pictures agree across builds =="
-# The window kit's pictures are drawn at build time; every build must draw the same bytes.
-diff -r build/release/formkit/pictures build/asan/formkit/pictures
+echo "== Generated files agree across builds =="
+# The window kit's pictures and the game's data set are made at build time; every build, whichever
+# compiler made it, must write the same bytes.
+for build in clang asan; do
+  diff -r build/release/formkit/pictures "build/$build/formkit/pictures"
+  for made in dat snd inter q_help.html; do diff -r "build/release/screens/$made" "build/$build/screens/$made"; done
+done

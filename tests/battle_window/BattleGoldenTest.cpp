@@ -31,7 +31,7 @@ namespace {
 class BattleScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::IsGoldenArchive()) GTEST_SKIP() << "the build's picture archive is not the golden pictures' one";
+    ASSERT_TRUE(test::IsGoldenArchive());
     InstallBattleWindow();
     game_ = std::make_unique<TGameSession>();
     ASSERT_NE(fmBtMain, nullptr);

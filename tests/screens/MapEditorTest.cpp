@@ -444,7 +444,7 @@ TEST(MapEditorHandOff, MapClicksGoOnlyToTheVisibleEditorAndMovesReachItBeforeThe
 }
 
 TEST_F(MapEditor, GoldenPictureOfTheWholeWindow) {
-  if (!test::IsGoldenArchive()) GTEST_SKIP() << "the build's picture archive is not the golden pictures' one";
+  ASSERT_TRUE(test::IsGoldenArchive());
   Choose(22);
   App().PaintAndPresent();
   EXPECT_TRUE(test::MatchesGolden(ed->Store(), "screens", "map_editor"));

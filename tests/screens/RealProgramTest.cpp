@@ -381,9 +381,8 @@ TEST_F(RealProgram, PlaysInTheRealWindowFromTheStartScreenToTheQuitQuestion) {
   SavePng(startFile, start);
   std::printf("start screen: %s\n", startFile.c_str());
   EXPECT_EQ(ComparePixmaps(start, plan.start), 0) << startFile;
-  if (test::IsGoldenArchive()) {
-    EXPECT_TRUE(test::MatchesGolden(start, "screens", "start_screen"));
-  }
+  EXPECT_TRUE(test::IsGoldenArchive());
+  EXPECT_TRUE(test::MatchesGolden(start, "screens", "start_screen"));
 
   // Up to the map: every action as the headless run did it, each once its screen shows.
   for (size_t i = 0; i < plan.menuAt; ++i) walk.Do(plan.actions[i]);

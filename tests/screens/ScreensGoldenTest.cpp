@@ -1,13 +1,15 @@
 // Golden pictures of the whole screen: the start screen over the main window, the opening
 // dialogue's first page over the map, the first player turn with its message box over the map, the
 // main window maximised on a large screen, and every game screen opened over the first turn's main
-// window.
+// window. First, the pin of the picture archive they show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "ModalStepsSupport.h"
 #include "ScreensTestSupport.h"
@@ -24,16 +26,30 @@
 #include "screens/f_cmd_if.h"
 #include "support/Golden.h"
 #include "support/GoldenArchive.h"
+#include "support/Scratch.h"
 #include "support/ScreenPicks.h"
 
 namespace vdmq {
 namespace {
 
+// The build's archive is the pinned one, and an archive with one byte more is not: the check fails,
+// saying what to do.
+TEST(GoldenArchive, TheBuildsArchiveIsPinnedAndAnyOtherFails) {
+  ASSERT_TRUE(test::IsGoldenArchive());
+  test::TScratch scratch("golden-archive");
+  const std::filesystem::path copy = scratch / "BMP.PAK";
+  std::filesystem::copy_file(test::BuildArchive(), copy);
+  std::ofstream(copy, std::ios::binary | std::ios::app).put('\0');
+  const ::testing::AssertionResult appended = test::IsGoldenArchive(copy);
+  EXPECT_FALSE(appended);
+  EXPECT_NE(std::string(appended.message()).find("look at them"), std::string::npos) << appended.message();
+  EXPECT_NE(std::string(appended.message()).find("update the pin kGoldenArchive"), std::string::npos);
+  EXPECT_FALSE(test::IsGoldenArchive(scratch / "missing"));
+}
+
 class ScreensGolden : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!test::IsGoldenArchive()) GTEST_SKIP() << "the build's picture archive is not the golden pictures' one";
-  }
+  void SetUp() override { ASSERT_TRUE(test::IsGoldenArchive()); }
 };
 
 TPixmap Screen(test::TGameRun& run) {

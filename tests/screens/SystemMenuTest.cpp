@@ -186,7 +186,7 @@ TEST_F(SystemMenu, LoadingAndQuittingFromTheMenu) {
 }
 
 TEST_F(SystemMenu, GoldenOverTheMap) {
-  if (!test::IsGoldenArchive()) GTEST_SKIP() << "the build's picture archive is not the golden pictures' one";
+  ASSERT_TRUE(test::IsGoldenArchive());
   script.NewGameToFirstTurn()
       .Then("", [](TForm*) { Click(fmMain->btnSave, mbLeft, false); })
       .Then("TfmSys",
