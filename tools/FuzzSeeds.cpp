@@ -272,6 +272,14 @@ std::string Movie(int number) {
   return Bytes(sample::EncodeAvi(movie));
 }
 
+// The sound stream's format claiming one sample a second: a few bytes of sound that resample to more
+// than the decoded sound may hold.
+std::string SlowSound(std::string movie) {
+  const size_t format = movie.find("strf", movie.find("auds"));
+  StoreLe32(movie.data() + format + 12, 1);
+  return movie;
+}
+
 // Damaged movies the fuzz run found faults with, made from a movie seed: in place of the sound
 // stream's header, (a) a list of text tags claiming 1400 MB whose first tag claims 1250 MB, which the
 // libraries took as a block of that size; (b) the end of the file within a video chunk claiming
@@ -367,6 +375,7 @@ std::map<std::string, std::string> FuzzSeeds(bool* ok) {
     s["fuzz_movie_decoder/" + name.substr(name.rfind('/') + 1)] = Movie(number);
   }
   s["fuzz_movie_decoder/huge_tag.str"] = HugeTag(s["fuzz_movie_decoder/INT_T01.str"]);
+  s["fuzz_movie_decoder/slow_sound.str"] = SlowSound(s["fuzz_movie_decoder/INT_T01.str"]);
   s["fuzz_movie_decoder/cut_in_a_chunk.str"] = CutInAChunk(s["fuzz_movie_decoder/INT_T01.str"]);
 
   std::error_code ec;

@@ -1,6 +1,7 @@
 // Feeds damaged movies to the movie decoder as the video device reads them: opened from the file's
 // bytes, every frame decoded, back to the start, and the whole sound track decoded for the mixer.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoder.Rewind() && (!decoder.NextFrame(frame) || decoder.FrameIndex() != 0)) std::abort();
   std::vector<std::int16_t> pcm;
   decoder.DecodeAudio(44100, 2, pcm);
-  if (pcm.size() % 2 != 0 || pcm.size() > kMaxMovieSoundSamples) std::abort();
+  // The sound runs a second past the pictures at most.
+  const double seconds = static_cast<double>(decoder.FrameCount()) / decoder.FramesPerSecond() + 1;
+  if (pcm.size() % 2 != 0 || pcm.size() > kMaxMovieSoundSamples || pcm.size() > 2 * std::ceil(seconds * 44100))
+    std::abort();
   return 0;
 }

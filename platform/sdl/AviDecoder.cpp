@@ -297,11 +297,16 @@ bool TAviDecoder::DecodeAudio(int rate, int channels, std::vector<std::int16_t>&
     return false;
   }
   // Converted in pieces of a bounded size: a damaged header's sample rate can turn a few bytes of
-  // sound into any number of samples, and the track ends where kMaxMovieSoundSamples is reached.
+  // sound into any number of samples. The track ends a second after the pictures (no play runs
+  // longer), and at kMaxMovieSoundSamples.
   constexpr int kPiece = 1 << 16;
   std::vector<std::int16_t> buf(static_cast<size_t>(kPiece) * static_cast<size_t>(channels));
   std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(buf.data())};
-  const size_t most = kMaxMovieSoundSamples / static_cast<size_t>(channels) * static_cast<size_t>(channels);
+  const double seconds = static_cast<double>(impl_->frames) / impl_->fps + 1;
+  const size_t most =
+      static_cast<size_t>(std::min(static_cast<double>(kMaxMovieSoundSamples / static_cast<size_t>(channels)),
+                                   std::ceil(seconds * rate))) *
+      static_cast<size_t>(channels);
   while (pcm.size() < most && audio.Next()) {
     auto* in = const_cast<const std::uint8_t**>(audio.frame->extended_data);
     int inCount = audio.frame->nb_samples;

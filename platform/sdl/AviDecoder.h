@@ -52,8 +52,8 @@ class TAviDecoder {
   std::int64_t FrameIndex() const;
   // Back to frame 0.
   bool Rewind();
-  // The whole sound track resampled to rate and channels, at most kMaxMovieSoundSamples (empty when
-  // there is none).
+  // The sound track resampled to rate and channels, up to a second after the last frame
+  // (FrameCount) and at most kMaxMovieSoundSamples; empty when there is none.
   bool DecodeAudio(int rate, int channels, std::vector<std::int16_t>& pcm);
 
  private:
