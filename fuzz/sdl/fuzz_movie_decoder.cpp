@@ -1,5 +1,5 @@
 // Feeds damaged movies to the movie decoder as the video device reads them: opened from the file's
-// bytes, every frame decoded, back to the start, and the whole sound track decoded for the mixer.
+// bytes, every frame decoded, back to the start, and the sound track decoded for the mixer.
 
 #include <cmath>
 #include <cstddef>
