@@ -159,6 +159,10 @@ std::string TFileManager::GetFileNameNum(int kind, int number) {
     // Movies: the program's folder, then the disc found at start, then ask for the right disc.
     if (CanOpen(path)) return path;
     if (CanOpen(GetCdDir() + relative)) return GetCdDir() + relative;
+    // Something that cannot be read stands in the movie's place in the program's folder (a folder, a
+    // pipe, a device, a file the player may not read): the movie is there, and its player passes it
+    // over as one that cannot be played. A disc would not change that.
+    if (Sys().files->Identity(path)) return path;
     const int disc = number >= 5 ? 2 : 1;
     for (;;) {
       // Once the right disc's marker is there, the disc path is the answer; a movie missing even

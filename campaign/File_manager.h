@@ -45,7 +45,8 @@ class TFileManager {
   // is not in the table. table null: "".
   static std::string FindName(const TFileNameEntry* table, int kind, int number);
   // Path (or bare archive entry name) of a file kind and number. An unknown kind throws
-  // "例外　ファイルが見当たらない"; movies look on the disc and prompt for it (see the .cpp).
+  // "例外　ファイルが見当たらない"; a movie missing from the program's folder is looked for on the disc,
+  // which is asked for (see the .cpp).
   std::string GetFileNameNum(int kind, int number);
   std::string GetFileName(int kind) { return GetFileNameNum(kind, -1); }
 

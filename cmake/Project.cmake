@@ -81,13 +81,14 @@ function(vdmq_bench name)
   vdmq_warnings(${name})
 endfunction()
 
-# vdmq_fuzz(<name> SOURCES ... [DEPS ...] [EXPECT_REPORT]) : a libFuzzer target, run by CTest for a
-# bounded time from its seed folder fuzz/seeds/<name> (when there is one); new inputs go to the
-# build folder. EXPECT_REPORT: a check of the fuzz build itself, whose run must end in a sanitizer
-# report and a failure.
+# vdmq_fuzz(<name> SOURCES ... [DEPS ...] [OPTIONS ...] [EXPECT_REPORT]) : a libFuzzer target, run by
+# CTest for a bounded time from its seed folder fuzz/seeds/<name> (when there is one); new inputs go
+# to the build folder. OPTIONS: more libFuzzer flags of the run (a tighter memory limit, say).
+# EXPECT_REPORT: a check of the fuzz build itself, whose run must end in a sanitizer report and a
+# failure.
 set(VDMQ_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under CTest")
 function(vdmq_fuzz name)
-  cmake_parse_arguments(A "EXPECT_REPORT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "EXPECT_REPORT" "" "SOURCES;DEPS;OPTIONS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -105,7 +106,7 @@ function(vdmq_fuzz name)
                                   -P ${PROJECT_SOURCE_DIR}/cmake/ExpectSanitizerReport.cmake)
   else()
     add_test(NAME ${name} COMMAND ${name} -max_total_time=${VDMQ_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
-                                  ${corpus} ${seeds})
+                                  ${A_OPTIONS} ${corpus} ${seeds})
   endif()
   # Reports stop the run whatever the build's flags.
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600

@@ -23,11 +23,16 @@
 #include "qolib/pack/Qopack.h"
 #include "qolib/pack/Qovarnel.h"
 #include "support/RiffBytes.h"
+#include "tools/AviWriter.h"
 #include "tools/BmpWriter.h"
 #include "tools/Generator.h"
+#include "tools/MovieStage.h"
+#include "tools/Movies.h"
 #include "tools/Noise.h"
+#include "tools/Palette.h"
 #include "tools/Raster.h"
 #include "tools/SampleData.h"
+#include "tools/Synth.h"
 
 namespace vdmq::seeds {
 namespace {
@@ -238,6 +243,62 @@ std::string Avi() {
                           Chunk("LIST", "movi" + Chunk("00dc", "frame")));
 }
 
+// A generated movie cut short, as its file is written: two of its frames (a quarter of a second
+// apart, from the middle of the movie) cropped to their middle 80 x 60, with the sound where they
+// begin. The whole movies run to 3.7 MB; these keep the fuzz run's inputs small.
+std::string Movie(int number) {
+  constexpr int kFrames = 2, kFirst = sample::kMovieFrames / 2, kStep = sample::kMovieFps / 4;
+  constexpr int kWidth = sample::kMovieWidth / 4, kHeight = sample::kMovieHeight / 4;
+  const sample::TMovieScene scene(number);
+  std::vector<raster::TImage24> frames;
+  for (int i = 0; i < kFrames; ++i)
+    frames.push_back(scene.Frame(kFirst + i * kStep).Crop(kWidth * 3 / 2, kHeight * 3 / 2, kWidth, kHeight));
+  std::vector<const raster::TImage24*> all;
+  for (const raster::TImage24& f : frames) all.push_back(&f);
+  sample::TAviMovie movie;
+  movie.Width = kWidth;
+  movie.Height = kHeight;
+  movie.FramesPerSecond = sample::kMovieFps;
+  movie.SampleRate = sample::synth::kRate;
+  const std::vector<raster::TBgr> colours = raster::MedianCutColours(all, 256);
+  std::copy_n(colours.begin(), std::min(colours.size(), movie.Palette.size()), movie.Palette.begin());
+  for (const raster::TImage24& f : frames)
+    movie.Frames.push_back(sample::EncodeRle8(raster::ToPaletted(f, movie.Palette)));
+  const std::vector<std::int16_t> sound = sample::synth::ToPcm16(scene.Sound());
+  const auto perFrame = static_cast<size_t>(sample::SamplesPerFrame(movie));
+  const size_t from = std::min(sound.size(), kFirst * perFrame);
+  movie.Sound.assign(sound.begin() + static_cast<std::ptrdiff_t>(from),
+                     sound.begin() + static_cast<std::ptrdiff_t>(std::min(sound.size(), from + kFrames * perFrame)));
+  return Bytes(sample::EncodeAvi(movie));
+}
+
+// The sound stream's format claiming one sample a second: a few bytes of sound that resample to more
+// than the decoded sound may hold.
+std::string SlowSound(std::string movie) {
+  const size_t format = movie.find("strf", movie.find("auds"));
+  StoreLe32(movie.data() + format + 12, 1);
+  return movie;
+}
+
+// Damaged movies the fuzz run found faults with, made from a movie seed: in place of the sound
+// stream's header, (a) a list of text tags claiming 1400 MB whose first tag claims 1250 MB, which the
+// libraries took as a block of that size; (b) the end of the file within a video chunk claiming
+// 808 MB: the movie's one picture, which a seek back to the start did not find again.
+std::string HugeTag(const std::string& movie) {
+  const size_t sound = movie.find("strl", movie.find("strl") + 4) - 8;
+  std::string tags = "LIST";
+  PutLe32(tags, 1400u << 20);
+  tags += "INFOIART";
+  PutLe32(tags, 1250u << 20);
+  return movie.substr(0, sound) + tags + "Veldmark" + movie.substr(sound);
+}
+std::string CutInAChunk(const std::string& movie) {
+  const size_t sound = movie.find("strl", movie.find("strl") + 4) - 8;
+  std::string chunk = "0000";
+  PutLe32(chunk, 0x30303030);
+  return movie.substr(0, sound) + chunk + "0000" + movie.substr(16, 15);
+}
+
 }  // namespace
 
 std::map<std::string, std::string> FuzzSeeds(bool* ok) {
@@ -308,6 +369,14 @@ std::map<std::string, std::string> FuzzSeeds(bool* ok) {
                                  "tmpfs /tmp tmpfs rw,nosuid 0 0\n";
   s["fuzz_sys_readers/wave"] = '\2' + Wave();
   s["fuzz_sys_readers/avi"] = '\3' + Avi();
+
+  for (int number : sample::kMovieNumbers) {
+    const std::string name = sample::MoviePath(number);
+    s["fuzz_movie_decoder/" + name.substr(name.rfind('/') + 1)] = Movie(number);
+  }
+  s["fuzz_movie_decoder/huge_tag.str"] = HugeTag(s["fuzz_movie_decoder/INT_T01.str"]);
+  s["fuzz_movie_decoder/slow_sound.str"] = SlowSound(s["fuzz_movie_decoder/INT_T01.str"]);
+  s["fuzz_movie_decoder/cut_in_a_chunk.str"] = CutInAChunk(s["fuzz_movie_decoder/INT_T01.str"]);
 
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -75,7 +76,14 @@ struct TStreamReader {
     }
     fmt->pb = io;
     fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int rc = avformat_open_input(&fmt, nullptr, nullptr, nullptr);  // frees fmt when it fails
+    // Read as AVI whatever the file's name: other containers include playlists and scripts that name
+    // further files, which the libraries would open (and wait on, were one a pipe).
+    const AVInputFormat* avi = av_find_input_format("avi");
+    if (!avi) {
+      if (error) *error = "the decoding libraries read no AVI";
+      return false;
+    }
+    int rc = avformat_open_input(&fmt, nullptr, avi, nullptr);  // frees fmt when it fails
     if (rc < 0) {
       if (error) *error = "cannot read the movie: " + AvError(rc);
       return false;
@@ -131,13 +139,6 @@ struct TStreamReader {
         break;
       }
     }
-  }
-  bool Rewind() {
-    if (av_seek_frame(fmt, stream, 0, AVSEEK_FLAG_BACKWARD) < 0 && avformat_seek_file(fmt, -1, INT64_MIN, 0, 0, 0) < 0)
-      return false;
-    avcodec_flush_buffers(codec);
-    drained = false;
-    return true;
   }
 
  private:
@@ -208,8 +209,11 @@ TAviDecoder::~TAviDecoder() = default;
 bool TAviDecoder::Available() { return true; }
 
 bool TAviDecoder::OpenBytes(std::string bytes, std::string* error) {
-  // Damaged movies are expected input: their failure is reported to the caller, not on stderr.
+  // Damaged movies are expected input: their failure is reported to the caller, not on stderr. Sizes
+  // in a damaged file's headers can ask the libraries for any amount of memory: no one block they
+  // take may pass the largest movie file.
   av_log_set_level(AV_LOG_FATAL);
+  av_max_alloc(kMaxMovieFileBytes);
   impl_ = std::make_unique<Impl>();
   Impl& m = *impl_;
   m.bytes = std::make_shared<const std::string>(std::move(bytes));
@@ -269,13 +273,18 @@ bool TAviDecoder::Rewind() {
   Impl& m = *impl_;
   if (!m.video.codec) return false;
   if (m.index < 0) return true;
-  if (!m.video.Rewind()) return false;
+  // The movie is read again from its first byte, as when it was opened, and its first frame (kept
+  // from then) comes next: a seek would trust the file's index, which a damaged movie may not hold,
+  // and a second play would show nothing.
   m.index = -1;
-  return true;
+  m.firstPending = m.video.Open(m.bytes, AVMEDIA_TYPE_VIDEO, nullptr) && m.video.Next();
+  if (!m.firstPending) m.video.Close();
+  return m.firstPending;
 }
 
 bool TAviDecoder::DecodeAudio(int rate, int channels, std::vector<std::int16_t>& pcm) {
   pcm.clear();
+  if (rate <= 0 || channels < 1 || channels > 8) return false;
   TStreamReader audio;
   if (!impl_->bytes || !audio.Open(impl_->bytes, AVMEDIA_TYPE_AUDIO, nullptr)) return false;
   SwrContext* swr = nullptr;
@@ -287,16 +296,32 @@ bool TAviDecoder::DecodeAudio(int rate, int channels, std::vector<std::int16_t>&
     swr_free(&swr);
     return false;
   }
-  std::vector<std::int16_t> buf;
-  constexpr size_t kMaxSamples = 48000u * 2 * 60 * 30;  // half an hour is more than any movie
-  while (audio.Next() && pcm.size() < kMaxSamples) {
-    const int outCount = swr_get_out_samples(swr, audio.frame->nb_samples);
-    if (outCount <= 0) continue;
-    buf.resize(static_cast<size_t>(outCount) * channels);
-    std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(buf.data())};
-    const int got = swr_convert(swr, out, outCount, const_cast<const std::uint8_t**>(audio.frame->extended_data),
-                                audio.frame->nb_samples);
-    if (got > 0) pcm.insert(pcm.end(), buf.begin(), buf.begin() + static_cast<long>(got) * channels);
+  // Converted in pieces of a bounded size: a damaged header's sample rate can turn a few bytes of
+  // sound into any number of samples. The track ends a second after the pictures (no play runs
+  // longer), and at kMaxMovieSoundSamples.
+  constexpr int kPiece = 1 << 16;
+  std::vector<std::int16_t> buf(static_cast<size_t>(kPiece) * static_cast<size_t>(channels));
+  std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(buf.data())};
+  const double seconds = static_cast<double>(impl_->frames) / impl_->fps + 1;
+  const size_t most =
+      static_cast<size_t>(std::min(static_cast<double>(kMaxMovieSoundSamples / static_cast<size_t>(channels)),
+                                   std::ceil(seconds * rate))) *
+      static_cast<size_t>(channels);
+  while (pcm.size() < most && audio.Next()) {
+    auto* in = const_cast<const std::uint8_t**>(audio.frame->extended_data);
+    int inCount = audio.frame->nb_samples;
+    for (;;) {
+      const int room = static_cast<int>(std::min<size_t>(kPiece, (most - pcm.size()) / static_cast<size_t>(channels)));
+      if (room <= 0) break;
+      // After the frame's samples went in, calls without input take what the converter holds.
+      const int got = swr_convert(swr, out, room, in, inCount);
+      inCount = 0;
+      if (got <= 0) break;
+      const size_t n = static_cast<size_t>(got) * static_cast<size_t>(channels);
+      if (pcm.size() + n > pcm.capacity()) pcm.reserve(std::min(most, std::max(pcm.size() + n, 2 * pcm.capacity())));
+      pcm.insert(pcm.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
+      if (got < room) break;
+    }
   }
   swr_free(&swr);
   return !pcm.empty();

@@ -1,11 +1,13 @@
 #pragma once
-// Movie decoding for the video device: the container and codecs are probed from the content (the
-// game's movies carry another extension), video frames come out as 0x00RRGGBB pixels in decoding
-// order with their times, and the sound track comes out whole as interleaved 16-bit samples for
-// the mixer. A movie is decoded from its bytes in memory, read once from a regular file of at most
-// kMaxMovieFileBytes: the decoder never opens a path itself, so it never waits on a pipe or reads a
-// device. Built without the decoding libraries, every file fails to open.
+// Movie decoding for the video device: the file is read as AVI whatever its name (the game's
+// movies carry another extension) and the codecs are probed from its streams; video frames come
+// out as 0x00RRGGBB pixels in decoding order with their times, and the sound track comes out whole
+// as interleaved 16-bit samples for the mixer. A movie is decoded from its bytes in memory, read
+// once from a regular file of at most kMaxMovieFileBytes: the decoder never opens a path itself, so
+// it never waits on a pipe or reads a device. Built without the decoding libraries, every file
+// fails to open.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,9 @@ namespace vdmq {
 // the same rate, and the decoded sound of a movie is held whole beside it. A larger file is no
 // movie of the game's: it is refused as one that cannot be played.
 inline constexpr std::uint64_t kMaxMovieFileBytes = std::uint64_t{128} << 20;
+// The most samples of a movie's decoded sound: as many bytes as the largest movie file, over 12
+// minutes at 44.1 kHz in stereo. A sound track that decodes to more ends there.
+inline constexpr std::size_t kMaxMovieSoundSamples = kMaxMovieFileBytes / sizeof(std::int16_t);
 
 class TAviDecoder {
  public:
@@ -47,7 +52,8 @@ class TAviDecoder {
   std::int64_t FrameIndex() const;
   // Back to frame 0.
   bool Rewind();
-  // The whole sound track resampled to rate and channels (empty when there is none).
+  // The sound track resampled to rate and channels, up to a second after the last frame
+  // (FrameCount) and at most kMaxMovieSoundSamples; empty when there is none.
   bool DecodeAudio(int rate, int channels, std::vector<std::int16_t>& pcm);
 
  private:

@@ -6,11 +6,14 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -205,7 +208,36 @@ TEST_F(FileManagerTest, MoviesComeFromTheProgramFolderOrTheDisc) {
   EXPECT_TRUE(host_.prompts.empty());
   // The right disc is in the drive but the movie is missing: the disc path, no prompt, no loop.
   EXPECT_EQ(fm.GetFileNameNum(kFileKindMovie, 1), "D:\\VDM_Q\\inter\\INT_T01.str");
+  // What cannot be read in the program folder gives way to the disc's movie; without one there it
+  // is the movie (its player passes it over), even where the disc in the drive is the wrong one.
+  ASSERT_EQ(mkfifo(sys_.Native("C:\\vdmq\\inter\\INT_T04.str").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(sys_.Native("C:\\vdmq\\inter\\INT_T05.str").c_str(), 0755), 0);
+  EXPECT_EQ(fm.GetFileNameNum(kFileKindMovie, 4), "D:\\VDM_Q\\inter\\INT_T04.str");
+  EXPECT_EQ(fm.GetFileNameNum(kFileKindMovie, 5), ".\\inter\\INT_T05.str");
   EXPECT_TRUE(host_.prompts.empty());
+  // Nor a movie the player may not read, asked for as a normal user (root reads anything): in a
+  // child that drops to an unprivileged user when the tests run as root.
+  sys_.WriteFile("C:\\vdmq\\inter\\INT_T07.str", "movie");
+  ASSERT_EQ(chmod(sys_.Native("C:\\vdmq\\inter\\INT_T07.str").c_str(), 0), 0);
+  ASSERT_EQ(chmod(sys_.Root().c_str(), 0755), 0);  // the sandbox, for the user to reach into
+  host_.onPrompt = [](int) { throw std::runtime_error("the disc prompt"); };
+  const pid_t parent = getpid();
+  const pid_t child = geteuid() == 0 ? fork() : 0;
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool answered = false;
+    try {
+      answered = (getpid() == parent || (setgid(65534) == 0 && setuid(65534) == 0)) &&
+                 fm.GetFileNameNum(kFileKindMovie, 7) == ".\\inter\\INT_T07.str";
+    } catch (const std::exception&) {
+    }
+    if (getpid() != parent) _exit(answered ? 0 : 1);
+    EXPECT_TRUE(answered);
+  } else {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 }
 
 TEST_F(FileManagerTest, DiscPromptUntilTheRightDiscIsInserted) {

@@ -2,9 +2,13 @@
 // session: what is opened and played, when the music repeats, and how the movie queue runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +316,41 @@ TEST(NewGame, WithoutItsOpeningMovieStartsThePlayersFirstTurnWithTheCommandBar) 
   EXPECT_EQ(
       std::count_if(media.begin(), media.end(), [](const std::string& l) { return l.rfind("open avivideo", 0) == 0; }),
       1);
+}
+
+// Something at the opening movie's place that cannot be played, with no disc in any drive: the movie
+// is there, so it is passed over as one that cannot be played, without asking for the disc, and the
+// first turn comes. Nothing waits on the pipe.
+TEST(NewGame, AnOpeningMovieThatCannotBePlayedIsPassedOverWithoutAskingForTheDisc) {
+  const struct {
+    const char* name;
+    std::function<bool(const std::string& native)> make;
+  } cases[] = {
+      {"pipe", [](const std::string& n) { return mkfifo(n.c_str(), 0644) == 0; }},
+      {"link to /dev/zero", [](const std::string& n) { return symlink("/dev/zero", n.c_str()) == 0; }},
+      {"folder", [](const std::string& n) { return mkdir(n.c_str(), 0755) == 0; }},
+      {"200 MB", [](const std::string& n) { return std::ofstream(n) && truncate(n.c_str(), 200 << 20) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TGameRun run;
+    const std::string movie = run.folder.Native("inter/INT_T01.str");
+    ASSERT_TRUE(std::filesystem::remove(movie));
+    ASSERT_TRUE(c.make(movie));
+    test::TScreenScript script;
+    TLog media;
+    script.NewGameToFirstTurn()
+        .Then("",
+              [&](TForm*) {
+                media = run.Session()->Media.log;
+                fmMain->Close();
+              })
+        .Box("確認", "ゲームを終了します。");
+    EXPECT_EQ(run.Run(script), 0);
+    EXPECT_TRUE(script.Done()) << "no disc prompt, and the first turn came";
+    std::erase_if(media, [](const std::string& l) { return l.rfind("open avivideo", 0) != 0; });
+    EXPECT_EQ(media, TLog{"open avivideo .\\inter\\INT_T01.str"}) << "the game folder's movie, once";
+  }
 }
 
 // A turn's voice that cannot be played is reported in the exception display, and the turn goes on:

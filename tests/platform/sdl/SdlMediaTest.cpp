@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -501,7 +502,13 @@ TEST_F(SdlMediaTest, DamagedAviReportsFailure) {
        "RIFF\x10\x00\x00\x00"
        "AVI LIST not a movie at all"},
       {"C:\\mov\\empty.avi", ""},
+      // Scripts and playlists that name a good movie in the current folder: no file but the movie
+      // itself is read.
+      {"C:\\mov\\script.str", "ffconcat version 1.0\nfile vdmq_named_movie.avi\n"},
+      {"C:\\mov\\playlist.str", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nvdmq_named_movie.avi\n#EXT-X-ENDLIST\n"},
   };
+  const std::string named = std::filesystem::absolute("vdmq_named_movie.avi").string();
+  ASSERT_TRUE(WriteAvi(named, 6, 10));
   int frames = 0;
   media->OnVideoFrame = [&](const TMediaRect&, const TPixmap&) { ++frames; };
   for (const Case& c : cases) {
@@ -517,6 +524,7 @@ TEST_F(SdlMediaTest, DamagedAviReportsFailure) {
     // Without notify the failure is raised for the event that asked.
     EXPECT_THROW(dev->Play(std::nullopt, std::nullopt, {}), EGameError);
   }
+  std::filesystem::remove(named);
   // Damage after the first frames: the movie plays what it can and still ends (no hang).
   std::string tail = bytes;
   for (size_t i = tail.size() * 2 / 3; i < tail.size(); ++i) tail[i] = static_cast<char>(i * 13);
