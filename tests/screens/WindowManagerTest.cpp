@@ -431,7 +431,12 @@ TEST_F(WindowManager, TheTitleIsTextToEveryToolAndAPressReleasedAtOnceOnTheCapti
   ASSERT_TRUE(moves.Ok()) << "xev reports nothing";
   const auto at = [](TPoint p) { return std::to_string(p.X) + " " + std::to_string(p.Y); };
   const TPoint grip{placed.Left + 300, placed.Top + 10};
+  // The game is held while both go in, so that the release waits in its queue with the press, as
+  // when they come together; otherwise a busy machine could let the window manager take the pointer
+  // for the move before the release, and end the move itself.
+  kill(game_, SIGSTOP);
   display.Run("xdotool mousemove " + at(grip) + " mousedown 1 mouseup 1");
+  kill(game_, SIGCONT);
   // The move the press began, and the game's cancel of it once the release reached the window.
   EXPECT_TRUE(moves.WaitForCount(2)) << moves.Count() << " requests: the move was not cancelled";
   ASSERT_TRUE(display.Settle(window));
